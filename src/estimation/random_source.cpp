@@ -1,0 +1,88 @@
+#include "estimation/random_source.h"
+
+#include <utility>
+
+#include "platform/tick_count.h"
+
+namespace estimation {
+
+std::uint32_t RandSeed = 0;
+std::uint32_t OldRandSeed = 0;
+std::uint32_t mt[kStateWords] = {};
+std::int32_t mti = kStateWords + 1;
+const std::uint32_t mag01[2] = {0u, 0x9908B0DFu};
+
+namespace {
+std::function<std::uint32_t()>& TickSource() {
+  static std::function<std::uint32_t()> source = platform::TickCount;
+  return source;
+}
+}  // namespace
+
+void SetTickCountSource(std::function<std::uint32_t()> source) {
+  TickSource() = source ? std::move(source) : std::function<std::uint32_t()>(platform::TickCount);
+}
+
+std::uint32_t ReadTickCount() { return TickSource()(); }
+
+void Randomize() { RandSeed = ReadTickCount(); }
+
+std::int32_t Random(std::int32_t n) {
+  const std::uint64_t u = genrand_MT19937();
+  return static_cast<std::int32_t>((u * static_cast<std::uint32_t>(n)) >> 32);
+}
+
+void sgenrand_MT19937(std::uint32_t seed) {
+  mt[0] = seed;
+  for (int i = 1; i < kStateWords; ++i) {
+    mt[i] = 1812433253u * (mt[i - 1] ^ (mt[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
+  }
+  mti = kStateWords;
+}
+
+void RegenerateBlock(std::uint32_t* state) {
+  constexpr std::uint32_t kUpper = 0x80000000u;
+  constexpr std::uint32_t kLower = 0x7FFFFFFFu;
+  int k = 0;
+  for (; k < kStateWords - 397; ++k) {
+    const std::uint32_t y = (state[k] & kUpper) | (state[k + 1] & kLower);
+    state[k] = state[k + 397] ^ (y >> 1) ^ mag01[y & 1u];
+  }
+  for (; k < kStateWords - 1; ++k) {
+    const std::uint32_t y = (state[k] & kUpper) | (state[k + 1] & kLower);
+    state[k] = state[k - (kStateWords - 397)] ^ (y >> 1) ^ mag01[y & 1u];
+  }
+  const std::uint32_t y = (state[kStateWords - 1] & kUpper) | (state[0] & kLower);
+  state[kStateWords - 1] = state[396] ^ (y >> 1) ^ mag01[y & 1u];
+}
+
+std::uint32_t Temper(std::uint32_t y) {
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+std::uint32_t genrand_MT19937() {
+  if (RandSeed != OldRandSeed) mti = kStateWords + 1;
+  if (mti == kStateWords + 1) {
+    sgenrand_MT19937(RandSeed);
+    RandSeed = ~RandSeed;
+    OldRandSeed = RandSeed;
+  }
+  if (mti >= kStateWords) {
+    RegenerateBlock(mt);
+    mti = 0;
+  }
+  return Temper(mt[mti++]);
+}
+
+void ResetRandomSource() {
+  RandSeed = 0;
+  OldRandSeed = 0;
+  for (auto& word : mt) word = 0;
+  mti = kStateWords + 1;
+}
+
+}  // namespace estimation

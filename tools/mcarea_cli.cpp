@@ -1,0 +1,105 @@
+// The batch front end: one estimation run exactly as the window performs it, with the text of N
+// from the command line and S on standard output.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "estimation/errors.h"
+#include "estimation/estimation_run.h"
+#include "estimation/number_texts.h"
+#include "estimation/random_source.h"
+#include "picture/image_picture.h"
+#include "picture_file.h"
+#include "platform/decimal_separator.h"
+#include "platform/tick_count.h"
+
+namespace {
+
+// The window's side of the run, without a window: the same picture control state, the typed
+// text and the caption.
+class BatchWindow : public estimation::RunWindow {
+ public:
+  explicit BatchWindow(std::string n_text) : n_text_(std::move(n_text)) {}
+  estimation::DrawingSurface& Canvas() override { return picture_.Canvas(); }
+  std::string EditText() override { return n_text_; }
+  void SetResultText(const std::string& text) override { caption_ = text; }
+
+  const picture::TBitmap* Bitmap() const { return picture_.Bitmap(); }
+  const std::string& Caption() const { return caption_; }
+
+ private:
+  picture::ImagePicture picture_{200, 200};
+  std::string n_text_;
+  std::string caption_;
+};
+
+std::string StandardError(std::int32_t M, std::int32_t N) {
+  if (N < 1) return "undefined";
+  const double p = static_cast<double>(M) / N;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", 2.0 * std::sqrt(p * (1.0 - p) / N));
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const tools::ParsedCommandLine parsed =
+      tools::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "mcarea-cli: " << parsed.error << "\n" << tools::kUsage << "\n";
+    return 2;
+  }
+  const tools::CliOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << tools::kUsage << "\n\n" << tools::kHelp;
+    return 0;
+  }
+
+  estimation::SetDecimalSeparator(options.separator ? *options.separator
+                                                    : platform::LocaleDecimalSeparator());
+  std::optional<std::uint32_t> seed_used;
+  estimation::SetTickCountSource([&] {
+    seed_used = options.seed ? *options.seed : platform::TickCount();
+    return *seed_used;
+  });
+
+  std::int32_t N = 0, M = 0, I = 0;
+  double X = 0, Y = 0;
+  estimation::RunVariables v{N, M, I, X, Y};
+  BatchWindow window(options.n_text);
+  std::string failure;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    estimation::EstimationRun(window, v);
+  } catch (const estimation::Exception& e) {
+    failure = estimation::WithFullStop(e.Message());
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+  if (options.picture && window.Bitmap()) {
+    const std::string problem = tools::WritePicture(*window.Bitmap(), *options.picture);
+    if (!problem.empty()) {
+      std::cerr << "mcarea-cli: cannot write " << *options.picture << ": " << problem << "\n";
+      return 1;
+    }
+  }
+  if (!failure.empty()) {
+    std::cerr << failure << "\n";
+    return 1;
+  }
+  std::cout << window.Caption() << "\n";
+  if (options.stats) {
+    std::cout << "N: " << N << "\n"
+              << "M: " << M << "\n"
+              << "seed: " << (seed_used ? std::to_string(*seed_used) : "none") << "\n"
+              << "standard error: " << StandardError(M, N) << "\n"
+              << "time: " << elapsed.count() << " s\n";
+  }
+  return 0;
+}
