@@ -9,9 +9,13 @@ namespace estimation {
 // error report and the batch front end show.
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
+  explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+  // The whole message, even where the typed text held a NUL character that what() would cut.
+  const std::string& Message() const { return message_; }
   virtual const char* ClassName() const { return "Exception"; }
+
+ private:
+  std::string message_;
 };
 
 class EConvertError : public Exception {
