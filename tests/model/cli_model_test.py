@@ -53,6 +53,20 @@ with tempfile.TemporaryDirectory() as tmp:
     for text in texts:
         check(text, 7, ",", ppm)
 
+# Without --separator the locale decides, read as LC_ALL, then LC_NUMERIC, then LANG; the whole
+# character is kept where it is more than one byte.
+base_env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_NUMERIC", "LANG")}
+locales = [({}, "."), ({"LC_ALL": "C"}, "."), ({"LC_ALL": "de_DE.UTF-8"}, ","),
+           ({"LANG": "fr_FR.UTF-8"}, ","), ({"LC_NUMERIC": "ru_RU.UTF-8"}, ","),
+           ({"LANG": "de_DE.UTF-8", "LC_ALL": "en_US.UTF-8"}, "."),
+           ({"LC_ALL": "ar_EG.UTF-8"}, "\u066b")]
+for env, sep in locales:
+    got = subprocess.run([CLI, "--seed", "5", "1000"], capture_output=True, env={**base_env, **env})
+    want = model.run("1000", 5, sep)[0]
+    if got.stdout.decode() != want:
+        failures.append("locale %r: got %r, model %r" % (env, got.stdout.decode(), want))
+    checked += 1
+
 if failures:
     print("\n".join(failures[:20]))
     print("%d of %d runs differ from the model" % (len(failures), checked))
