@@ -14,9 +14,15 @@ const Extended kCorrection = 1.0842021725E-19L;
 const Extended kTenth = 0.1L;
 const Extended kExponentLimit = 1E-5L;
 
-Extended ScaleThreshold() {
+// Multiplies f by ten until it is at least 0.1 - c; returns how many times that took.
+int ScaleUp(Extended& f) {
   volatile Extended threshold = kTenth - kCorrection;
-  return threshold;
+  int count = 0;
+  while (f < threshold) {
+    f = f * 10.0L;
+    ++count;
+  }
+  return count;
 }
 
 // Forms `count` digits of the fraction f (0 <= f < 1) into digits[0..count-1]; returns how many
@@ -81,12 +87,7 @@ std::string FixedForm(Extended value, const std::string& separator) {
     whole += FormDigits(value - static_cast<Extended>(whole), kDecimals, decimals);
   } else {
     Extended f = value;
-    int zeros = 0;
-    const Extended threshold = ScaleThreshold();
-    while (f < threshold) {
-      f = f * 10.0L;
-      ++zeros;
-    }
+    const int zeros = ScaleUp(f);
     // Leading zero decimals, then the formed digits; a carry lands on the last leading zero.
     for (int n = FormDigits(f, kDecimals - zeros, decimals + zeros); n > 0; --n) {
       if (zeros == 0 || CarryInto(decimals, zeros - 1)) ++whole;
@@ -100,13 +101,7 @@ std::string FixedForm(Extended value, const std::string& separator) {
 std::string ExponentForm(Extended value, const std::string& separator) {
   constexpr int kDigits = 15;
   Extended f = value;
-  int scalings = 0;
-  const Extended threshold = ScaleThreshold();
-  while (f < threshold) {
-    f = f * 10.0L;
-    ++scalings;
-  }
-  int exponent = -(scalings + 1);
+  int exponent = -(ScaleUp(f) + 1);
   int digits[kDigits] = {};
   if (FormDigits(f, kDigits, digits) > 0) {
     digits[0] = 1;  // the scaled value rounded up to 1: 1 followed by zeros
