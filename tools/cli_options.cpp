@@ -5,7 +5,7 @@
 namespace tools {
 
 const char* const kUsage =
-    "usage: mcarea-cli [--seed S] [--separator C] [--picture FILE] [--stats] [--] N";
+    "usage: mcarea-cli [--seed S] [--separator C] [--picture FILE] [--stats] [--json] [--] N";
 
 const char* const kHelp =
     "Estimates the area of the triangle by the Monte Carlo method, as the mcarea window does,\n"
@@ -18,6 +18,9 @@ const char* const kHelp =
     "  --picture FILE  write the 200 x 200 picture the run left (.png or .ppm), also after\n"
     "                  an error\n"
     "  --stats         after S, print N, M, the seed, the standard error of S and the time\n"
+    "  --json          print one JSON object instead of S, also when the run fails: N (the\n"
+    "                  text as given), N_value, M, S (the text), S_value, seed,\n"
+    "                  standard_error, seconds, threads and error (class and message, or null)\n"
     "  --              end of options (so that a negative N can follow)\n"
     "  --help          show this text\n"
     "\n"
@@ -113,6 +116,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       o.picture = *value;
     } else if (arg == "--stats") {
       o.stats = true;
+    } else if (arg == "--json") {
+      o.json = true;
     } else if (arg == "--help") {
       o.help = true;
     } else {

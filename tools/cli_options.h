@@ -13,6 +13,7 @@ struct CliOptions {
   std::optional<std::string> separator;
   std::optional<std::string> picture;
   bool stats = false;
+  bool json = false;
   bool help = false;
 };
 

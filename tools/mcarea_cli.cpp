@@ -13,6 +13,8 @@
 #include "estimation/estimation_run.h"
 #include "estimation/number_texts.h"
 #include "estimation/random_source.h"
+#include "estimation/sampling.h"
+#include "json_report.h"
 #include "picture/image_picture.h"
 #include "picture_file.h"
 #include "platform/decimal_separator.h"
@@ -38,12 +40,41 @@ class BatchWindow : public estimation::RunWindow {
   std::string caption_;
 };
 
-std::string StandardError(std::int32_t M, std::int32_t N) {
-  if (N < 1) return "undefined";
+std::optional<double> StandardErrorValue(std::int32_t M, std::int32_t N) {
+  if (N < 1) return std::nullopt;
   const double p = static_cast<double>(M) / N;
+  return 2.0 * std::sqrt(p * (1.0 - p) / N);
+}
+
+std::string StandardError(std::int32_t M, std::int32_t N) {
+  const std::optional<double> value = StandardErrorValue(M, N);
+  if (!value) return "undefined";
   char text[64];
-  std::snprintf(text, sizeof text, "%.6g", 2.0 * std::sqrt(p * (1.0 - p) / N));
+  std::snprintf(text, sizeof text, "%.6g", *value);
   return text;
+}
+
+// What the run left, for --json. N counts as read when its text converts; M, the estimate and
+// the standard error follow from it.
+tools::RunReport MakeReport(const std::string& n_text, std::int32_t M,
+                            const std::optional<std::string>& caption,
+                            std::optional<std::uint32_t> seed, double seconds) {
+  tools::RunReport report;
+  report.n_text = n_text;
+  report.seed = seed;
+  report.seconds = seconds;
+  try {
+    report.n_value = estimation::StrToInt(n_text);
+  } catch (const estimation::Exception&) {
+    return report;
+  }
+  report.m = M;
+  report.standard_error = StandardErrorValue(M, *report.n_value);
+  if (caption) {
+    report.s_text = caption;
+    report.s_value = static_cast<double>(estimation::Estimate(M, *report.n_value));
+  }
+  return report;
 }
 
 }  // namespace
@@ -74,25 +105,38 @@ int main(int argc, char** argv) {
   estimation::RunVariables v{N, M, I, X, Y};
   BatchWindow window(options.n_text);
   std::string failure;
+  std::string failure_class;
   const auto start = std::chrono::steady_clock::now();
   try {
     estimation::EstimationRun(window, v);
   } catch (const estimation::Exception& e) {
     failure = estimation::WithFullStop(e.Message());
+    failure_class = e.ClassName();
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  tools::RunReport report = MakeReport(
+      options.n_text, M, failure_class.empty() ? std::optional(window.Caption()) : std::nullopt,
+      seed_used, elapsed.count());
+  if (!failure_class.empty()) report.error = tools::RunError{failure_class, failure};
 
   if (options.picture && window.Bitmap()) {
     const std::string problem = tools::WritePicture(*window.Bitmap(), *options.picture);
     if (!problem.empty()) {
-      std::cerr << "mcarea-cli: cannot write " << *options.picture << ": " << problem << "\n";
+      const std::string message = "cannot write " + *options.picture + ": " + problem;
+      std::cerr << "mcarea-cli: " << message << "\n";
+      if (options.json) {
+        report.error = tools::RunError{"PictureWriteError", message};
+        std::cout << tools::ReportJson(report) << "\n";
+      }
       return 1;
     }
   }
+  if (options.json) std::cout << tools::ReportJson(report) << "\n";
   if (!failure.empty()) {
     std::cerr << failure << "\n";
     return 1;
   }
+  if (options.json) return 0;
   std::cout << window.Caption() << "\n";
   if (options.stats) {
     std::cout << "N: " << N << "\n"
