@@ -1,0 +1,86 @@
+#include "gui/forms.h"
+
+#include <algorithm>
+
+#include "gui/application.h"
+#include "gui/stored_values.h"
+
+namespace gui {
+
+bool Published::BindField(const std::string& name, TControl* control) const {
+  const auto field = fields_.find(name);
+  return field == fields_.end() || field->second(control);
+}
+
+const TNotifyEvent* Published::FindMethod(const std::string& name) const {
+  const auto method = methods_.find(name);
+  return method == methods_.end() ? nullptr : &method->second;
+}
+
+TForm::TForm() {
+  auto window = ws::CreateWindow([this] {
+    if (OnClosed) OnClosed();
+  });
+  window_ = window.get();
+  Attach(std::move(window));
+}
+
+// The controls go first: their native widgets live inside the window's.
+TForm::~TForm() {
+  controls_.clear();
+}
+
+bool TForm::SetStoredProperty(const StoredProperty& property, TForm& owner) {
+  const std::string& name = property.name;
+  if (name == "Caption") {
+    SetCaption(StoredText(property, Name()));
+  } else if (name == "ClientWidth") {
+    SetBounds(Left(), Top(), StoredInteger(property, Name()), Height());
+  } else if (name == "ClientHeight") {
+    SetBounds(Left(), Top(), Width(), StoredInteger(property, Name()));
+  } else if (name == "GUIVersion") {
+    StoredText(property, Name());  // which version wrote the definition; no visible effect
+  } else {
+    return TControl::SetStoredProperty(property, owner);
+  }
+  return true;
+}
+
+void TForm::Show() {
+  // The first focusable control in tab order starts with the keyboard focus.
+  const std::vector<TControl*> order = TabOrderList();
+  if (!order.empty() &&
+      !std::any_of(order.begin(), order.end(), [](TControl* c) { return c->Focused(); })) {
+    order.front()->SetFocus();
+  }
+  window_->Show();
+}
+
+TControl* TForm::FindControl(const std::string& name) const {
+  for (const auto& control : controls_) {
+    if (control->Name() == name) return control.get();
+  }
+  return nullptr;
+}
+
+void TForm::AddControl(std::unique_ptr<TControl> control) {
+  controls_.push_back(std::move(control));
+}
+
+std::vector<TControl*> TForm::TabOrderList() const {
+  std::vector<TControl*> order;
+  for (const auto& control : controls_) {
+    if (control->CanFocus()) order.push_back(control.get());
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  return order;
+}
+
+void TForm::ApplyTabOrder() {
+  std::vector<ws::NativeControl*> natives;
+  for (TControl* control : TabOrderList()) natives.push_back(&control->Native());
+  window_->SetTabOrder(natives);
+}
+
+}  // namespace gui
