@@ -6,7 +6,9 @@ set(CPACK_PACKAGE_VENDOR "the mcarea developers")
 set(CPACK_PACKAGE_CONTACT "mcarea developers <mcarea@users.noreply.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Estimate the area of a triangle by the Monte Carlo method")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A one-window tool that estimates the area of a triangle by the Monte Carlo method and shows the random sample points it used, with mcarea-cli, the same run without a window for scripts: seeded runs, pictures, JSON output.")
+    "A one-window tool that estimates the area of a triangle by the Monte Carlo method
+and shows the random sample points it used, with mcarea-cli, the same run without
+a window for scripts: seeded runs, pictures, JSON output.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
