@@ -1,11 +1,27 @@
 #pragma once
 
 #include "estimation/sampling.h"
+#include "estimation/sampling_kernels.h"
 
 namespace estimation {
+
+// How the engine splits a run. The defaults suit the run: every core, the fastest kernel.
+struct EngineOptions {
+  int threads = 0;  // 0: as many as the machine has cores
+  KernelKind kernel = KernelKind::kAuto;
+  int slices_per_thread = 4;  // uneven finishing evens out over several slices
+  // A slice costs one jump (about a millisecond), so no slice is made smaller than this.
+  std::int64_t min_slice_points = std::int64_t{1} << 22;
+};
+
+void SetEngineOptions(const EngineOptions& options);
+EngineOptions CurrentEngineOptions();
+void SetEngineThreads(int threads);
+int AvailableCores();
 
 // The sampling loop of a run, as fast as the machine allows; its every effect (M, I, X, Y, the
 // dots, the generator state) equals that of SampleReference.
 void SamplePoints(RunVariables& v, DotField& dots);
+void SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options);
 
 }  // namespace estimation

@@ -1,0 +1,151 @@
+// The kernel for machines with 256-bit vectors: eight words, four points per step. Compiled for
+// that instruction set function by function, so the rest of the program runs anywhere.
+#include "estimation/sampling_kernels.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define MCAREA_HAVE_AVX2_KERNEL 1
+#include <immintrin.h>
+#endif
+
+namespace estimation {
+
+#ifdef MCAREA_HAVE_AVX2_KERNEL
+
+#define MCAREA_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+namespace {
+
+constexpr int kLanes = 8;
+
+MCAREA_AVX2 __m256i Set(std::uint32_t value) {
+  return _mm256_set1_epi32(static_cast<int>(value));
+}
+
+// y = (a & upper) | (b & lower); new = op ^ (y >> 1) ^ (b odd ? matrix : 0).
+MCAREA_AVX2 __m256i Twist(__m256i a, __m256i b, __m256i op) {
+  const __m256i y = _mm256_xor_si256(b, _mm256_and_si256(_mm256_xor_si256(a, b), Set(0x80000000u)));
+  const __m256i odd = _mm256_srai_epi32(_mm256_slli_epi32(b, 31), 31);
+  const __m256i magic = _mm256_and_si256(odd, Set(0x9908B0DFu));
+  return _mm256_xor_si256(_mm256_xor_si256(op, _mm256_srli_epi32(y, 1)), magic);
+}
+
+MCAREA_AVX2 __m256i Temper8(__m256i y) {
+  y = _mm256_xor_si256(y, _mm256_srli_epi32(y, 11));
+  y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 7), Set(0x9D2C5680u)));
+  y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 15), Set(0xEFC60000u)));
+  return _mm256_xor_si256(y, _mm256_srli_epi32(y, 18));
+}
+
+// The products' upper halves land in the odd 32-bit lanes: column from the even word, row from
+// the odd one. The unsigned compare (row - 1) < room is a signed one on values biased by 2^31.
+// Even lanes collect garbage and are left out of the sum.
+MCAREA_AVX2 __m256i CountHits(__m256i tempered, __m256i counts) {
+  const __m256i c200 = Set(200);
+  const __m256i column = _mm256_mul_epu32(tempered, c200);
+  const __m256i row = _mm256_mul_epu32(_mm256_srli_epi64(tempered, 32), Set(100));
+  const __m256i room = _mm256_min_epu32(column, _mm256_sub_epi32(c200, column));
+  const __m256i below_biased = _mm256_add_epi32(row, Set(0x7FFFFFFFu));
+  const __m256i room_biased = _mm256_xor_si256(room, Set(0x80000000u));
+  return _mm256_sub_epi32(counts, _mm256_cmpgt_epi32(room_biased, below_biased));
+}
+
+// The operand 227 words back has just been written: built from the two aligned vectors starting
+// 232 and 224 words back, so that it never waits on a store it straddles.
+MCAREA_AVX2 __m256i RecentOperand(const std::uint32_t* low, const std::uint32_t* high) {
+  const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(low));
+  const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
+  const __m256i middle = _mm256_permute2x128_si256(lo, hi, 0x21);
+  return _mm256_alignr_epi8(hi, middle, 4);
+}
+
+MCAREA_AVX2 __m256i LoadU(const std::uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <bool kCount>
+MCAREA_AVX2 __m256i Step(std::uint32_t* s, int k, __m256i op, __m256i counts) {
+  const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(s + k));
+  const __m256i fresh = Twist(a, LoadU(s + k + 1), op);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(s + k), fresh);
+  if constexpr (kCount) counts = CountHits(Temper8(fresh), counts);
+  return counts;
+}
+
+template <bool kCount>
+MCAREA_AVX2 __m256i RegenerateBody(std::uint32_t* s) {
+  __m256i counts = _mm256_setzero_si256();
+  counts = Step<kCount>(s, 0, LoadU(s + 397), counts);
+  s[kStateWords] = s[0];  // the last word's regeneration reads the new first word
+  for (int k = kLanes; k < 224; k += kLanes)
+    counts = Step<kCount>(s, k, LoadU(s + k + 397), counts);
+  // Words 621..623 are still old here, 0..4 already new.
+  counts = Step<kCount>(s, 224, RecentOperand(s + 616, s), counts);
+  for (int k = 232; k < kStateWords; k += kLanes) {
+    counts = Step<kCount>(s, k, RecentOperand(s + k - 232, s + k - 224), counts);
+  }
+  return counts;
+}
+
+__attribute__((target("avx2"))) void Regenerate(GeneratorBlock& block) {
+  RegenerateBody<false>(block.words);
+}
+
+__attribute__((target("avx2"))) std::uint64_t RegenerateCount(GeneratorBlock& block) {
+  const __m256i odd = _mm256_srli_epi64(RegenerateBody<true>(block.words), 32);
+  alignas(32) std::uint64_t lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), odd);
+  return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+__attribute__((target("avx2"))) void Temper(const std::uint32_t* in, std::uint32_t* out,
+                                            int count) {
+  int i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Temper8(LoadU(in + i)));
+  }
+  for (; i < count; ++i) out[i] = TemperWord(in[i]);
+}
+
+__attribute__((target("avx2"))) void AccumulateWindows(const std::uint64_t* bits, int bit_count,
+                                                       const std::uint32_t* sequence,
+                                                       std::uint32_t* window) {
+  constexpr int kPart = 13;  // six passes of thirteen vectors keep the window in registers
+  constexpr int kParts = kStateWords / kLanes / kPart;
+  for (int part = 0; part < kParts; ++part) {
+    std::uint32_t* out = window + part * kPart * kLanes;
+    __m256i acc[kPart];
+    for (int v = 0; v < kPart; ++v) acc[v] = LoadU(out + v * kLanes);
+    for (int w = 0; w * 64 < bit_count; ++w) {
+      for (std::uint64_t set = bits[w]; set != 0; set &= set - 1) {
+        const int i = w * 64 + __builtin_ctzll(set);
+        if (i >= bit_count) break;
+        const std::uint32_t* source = sequence + i + part * kPart * kLanes;
+        for (int v = 0; v < kPart; ++v)
+          acc[v] = _mm256_xor_si256(acc[v], LoadU(source + v * kLanes));
+      }
+    }
+    for (int v = 0; v < kPart; ++v) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + v * kLanes), acc[v]);
+    }
+  }
+}
+
+const SamplingKernel kAvx2 = {KernelKind::kAvx2, "avx2", Regenerate,
+                              RegenerateCount,   Temper, AccumulateWindows};
+
+}  // namespace
+
+const SamplingKernel* Avx2Kernel() {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported ? &kAvx2 : nullptr;
+}
+
+#else
+
+const SamplingKernel* Avx2Kernel() {
+  return nullptr;
+}
+
+#endif
+
+}  // namespace estimation

@@ -1,0 +1,153 @@
+// The kernel for machines with 512-bit vectors: sixteen words, eight points per step. Compiled
+// for that instruction set function by function, so the rest of the program runs anywhere.
+#include "estimation/sampling_kernels.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define MCAREA_HAVE_AVX512_KERNEL 1
+#include <immintrin.h>
+// The compiler's own intrinsics start some vectors from an undefined value on purpose.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace estimation {
+
+#ifdef MCAREA_HAVE_AVX512_KERNEL
+
+#define MCAREA_AVX512 __attribute__((target("avx512f"), always_inline)) inline
+
+namespace {
+
+constexpr int kLanes = 16;
+
+// y = (a & upper) | (b & lower); new = op ^ (y >> 1) ^ (b odd ? matrix : 0).
+MCAREA_AVX512 __m512i Twist(__m512i a, __m512i b, __m512i op) {
+  const __m512i upper = _mm512_set1_epi32(static_cast<int>(0x80000000u));
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512i matrix = _mm512_set1_epi32(static_cast<int>(0x9908B0DFu));
+  const __m512i y = _mm512_ternarylogic_epi32(upper, a, b, 0xCA);
+  const __mmask16 odd = _mm512_test_epi32_mask(b, one);
+  const __m512i mixed = _mm512_xor_si512(op, _mm512_srli_epi32(y, 1));
+  return _mm512_mask_xor_epi32(mixed, odd, mixed, matrix);
+}
+
+MCAREA_AVX512 __m512i Temper16(__m512i y) {
+  y = _mm512_xor_si512(y, _mm512_srli_epi32(y, 11));
+  y = _mm512_ternarylogic_epi32(y, _mm512_slli_epi32(y, 7),
+                                _mm512_set1_epi32(static_cast<int>(0x9D2C5680u)), 0x78);
+  y = _mm512_ternarylogic_epi32(y, _mm512_slli_epi32(y, 15),
+                                _mm512_set1_epi32(static_cast<int>(0xEFC60000u)), 0x78);
+  return _mm512_xor_si512(y, _mm512_srli_epi32(y, 18));
+}
+
+// The products' upper halves land in the odd 32-bit lanes: column from the even word, row from
+// the odd one. A hit adds one to the odd lane of its point.
+MCAREA_AVX512 __m512i CountHits(__m512i tempered, __m512i counts) {
+  const __m512i c200 = _mm512_set1_epi32(200);
+  const __m512i c100 = _mm512_set1_epi32(100);
+  const __m512i column = _mm512_mul_epu32(tempered, c200);
+  const __m512i row = _mm512_mul_epu32(_mm512_srli_epi64(tempered, 32), c100);
+  const __m512i room = _mm512_min_epu32(column, _mm512_sub_epi32(c200, column));
+  const __m512i below = _mm512_sub_epi32(row, _mm512_set1_epi32(1));
+  const __mmask16 hit = _mm512_mask_cmplt_epu32_mask(0xAAAA, below, room);
+  return _mm512_mask_sub_epi32(counts, hit, counts, _mm512_set1_epi32(-1));
+}
+
+// The operand 227 words back has just been written: built from two aligned loads (the vectors
+// starting 240 and 224 words back) so that it never waits on a store it straddles.
+MCAREA_AVX512 __m512i RecentOperand(const std::uint32_t* low, const std::uint32_t* high) {
+  return _mm512_alignr_epi32(_mm512_load_si512(high), _mm512_load_si512(low), 13);
+}
+
+template <bool kCount>
+MCAREA_AVX512 __m512i Step(std::uint32_t* s, int k, __m512i op, __m512i counts) {
+  const __m512i a = _mm512_load_si512(s + k);
+  const __m512i b = _mm512_loadu_si512(s + k + 1);
+  const __m512i fresh = Twist(a, b, op);
+  _mm512_store_si512(s + k, fresh);
+  if constexpr (kCount) counts = CountHits(Temper16(fresh), counts);
+  return counts;
+}
+
+template <bool kCount>
+MCAREA_AVX512 __m512i RegenerateBody(std::uint32_t* s) {
+  __m512i counts = _mm512_setzero_si512();
+  counts = Step<kCount>(s, 0, _mm512_loadu_si512(s + 397), counts);
+  s[kStateWords] = s[0];  // the last word's regeneration reads the new first word
+  for (int k = kLanes; k < 224; k += kLanes) {
+    counts = Step<kCount>(s, k, _mm512_loadu_si512(s + k + 397), counts);
+  }
+  // Words 621..623 are still old here, 0..12 already new.
+  counts = Step<kCount>(s, 224, RecentOperand(s + 608, s), counts);
+  for (int k = 240; k < kStateWords; k += kLanes) {
+    counts = Step<kCount>(s, k, RecentOperand(s + k - 240, s + k - 224), counts);
+  }
+  return counts;
+}
+
+__attribute__((target("avx512f"))) void Regenerate(GeneratorBlock& block) {
+  RegenerateBody<false>(block.words);
+}
+
+__attribute__((target("avx512f"))) std::uint64_t RegenerateCount(GeneratorBlock& block) {
+  return static_cast<std::uint32_t>(_mm512_reduce_add_epi32(RegenerateBody<true>(block.words)));
+}
+
+__attribute__((target("avx512f"))) void Temper(const std::uint32_t* in, std::uint32_t* out,
+                                               int count) {
+  int i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    _mm512_storeu_si512(out + i, Temper16(_mm512_loadu_si512(in + i)));
+  }
+  if (i < count) {
+    const __mmask16 rest = static_cast<__mmask16>((1u << (count - i)) - 1u);
+    _mm512_mask_storeu_epi32(out + i, rest, Temper16(_mm512_maskz_loadu_epi32(rest, in + i)));
+  }
+}
+
+__attribute__((target("avx512f"))) void AccumulateWindows(const std::uint64_t* bits, int bit_count,
+                                                          const std::uint32_t* sequence,
+                                                          std::uint32_t* window) {
+  constexpr int kVectors = kStateWords / kLanes;  // 39
+  // Three passes of thirteen vectors each keep the running window in registers.
+  for (int part = 0; part < 3; ++part) {
+    constexpr int kPart = kVectors / 3;
+    __m512i acc[kPart];
+    for (int v = 0; v < kPart; ++v) {
+      acc[v] = _mm512_loadu_si512(window + (part * kPart + v) * kLanes);
+    }
+    for (int w = 0; w * 64 < bit_count; ++w) {
+      for (std::uint64_t set = bits[w]; set != 0; set &= set - 1) {
+        const int i = w * 64 + __builtin_ctzll(set);
+        if (i >= bit_count) break;
+        const std::uint32_t* source = sequence + i + part * kPart * kLanes;
+        for (int v = 0; v < kPart; ++v) {
+          acc[v] = _mm512_xor_si512(acc[v], _mm512_loadu_si512(source + v * kLanes));
+        }
+      }
+    }
+    for (int v = 0; v < kPart; ++v) {
+      _mm512_storeu_si512(window + (part * kPart + v) * kLanes, acc[v]);
+    }
+  }
+}
+
+const SamplingKernel kAvx512 = {KernelKind::kAvx512, "avx512", Regenerate,
+                                RegenerateCount,     Temper,   AccumulateWindows};
+
+}  // namespace
+
+const SamplingKernel* Avx512Kernel() {
+  static const bool supported = __builtin_cpu_supports("avx512f");
+  return supported ? &kAvx512 : nullptr;
+}
+
+#else
+
+const SamplingKernel* Avx512Kernel() {
+  return nullptr;
+}
+
+#endif
+
+}  // namespace estimation

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "estimation/random_source.h"
+
+namespace estimation {
+
+// One block of the generator as the kernels work on it: the 624 state words, then room for a
+// copy of the new first word (the last word's regeneration reads it) and for whole-vector loads.
+inline constexpr int kBlockPadding = 16;
+struct alignas(64) GeneratorBlock {
+  std::uint32_t words[kStateWords + kBlockPadding];
+};
+
+// Word to point, exactly as Random(200) and Random(100) scale: the upper half of the product.
+inline std::uint32_t ScaleColumn(std::uint32_t word) {
+  return static_cast<std::uint32_t>((std::uint64_t{word} * 200u) >> 32);
+}
+inline std::uint32_t ScaleRow(std::uint32_t word) {
+  return static_cast<std::uint32_t>((std::uint64_t{word} * 100u) >> 32);
+}
+// Y > 0 and |X| + Y <= 100 with X = column - 100: one unsigned compare, since Y - 1 wraps for
+// Y = 0 and 100 - |X| = min(column, 200 - column).
+inline bool IsHitCell(std::uint32_t column, std::uint32_t row) {
+  const std::uint32_t room = column < 200u - column ? column : 200u - column;
+  return row - 1u < room;
+}
+
+inline std::uint32_t TemperWord(std::uint32_t y) {
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+// The dots one worker has set, one byte per position so that marking needs no read-modify-write
+// of shared bits. Once every position is set, marking is a no-op and the worker only counts.
+inline constexpr int kDotCells = 200 * 100;
+class DotMarker {
+ public:
+  void Mark(std::uint32_t column, std::uint32_t row) {
+    std::uint8_t& cell = cells_[row * 200u + column];
+    marked_ += cell ^ 1u;
+    cell = 1;
+  }
+  bool Marked(std::uint32_t column, std::uint32_t row) const {
+    return cells_[row * 200u + column] != 0;
+  }
+  bool Full() const { return marked_ == kDotCells; }
+
+ private:
+  std::array<std::uint8_t, kDotCells> cells_{};
+  int marked_ = 0;
+};
+
+enum class KernelKind { kAuto, kPortable, kAvx2, kAvx512 };
+
+// The machine-specific inner loops. Blocks are 64-byte aligned GeneratorBlocks.
+struct SamplingKernel {
+  KernelKind kind;
+  const char* name;
+  // One regeneration of the block in place, as RegenerateBlock does.
+  void (*regenerate)(GeneratorBlock& block);
+  // Regenerates the block and counts the hits among its 312 points (word 2k is a point's column
+  // word, 2k+1 its row word), without marking.
+  std::uint64_t (*regenerate_count)(GeneratorBlock& block);
+  // out[i] = Temper(in[i]) for count words.
+  void (*temper)(const std::uint32_t* in, std::uint32_t* out, int count);
+  // window[j] ^= sequence[i + j] for j < 624 and every i < bit_count whose bit is set in bits.
+  void (*accumulate_windows)(const std::uint64_t* bits, int bit_count,
+                             const std::uint32_t* sequence, std::uint32_t* window);
+};
+
+bool KernelSupported(KernelKind kind);
+// The kernel asked for, or the fastest this machine supports for kAuto and for a kernel that the
+// machine cannot run.
+const SamplingKernel& SelectKernel(KernelKind kind);
+const char* KernelName(KernelKind kind);
+
+// The machine-specific tables; each is null where the build or the compiler has no such kernel.
+const SamplingKernel& PortableKernel();
+const SamplingKernel* Avx2Kernel();
+const SamplingKernel* Avx512Kernel();
+
+}  // namespace estimation
