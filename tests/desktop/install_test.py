@@ -60,13 +60,16 @@ def check_tree(prefix):
     for program in ("bin/mcarea", "bin/mcarea-cli"):
         if not os.access(os.path.join(prefix, program), os.X_OK):
             fail(program + " is not executable")
+    with open(os.path.join(prefix, "bin/mcarea"), "rb") as f:
+        window = f.read()
     for s in SIZES:
         icon = os.path.join(prefix, f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png")
         if png_size(icon) != (s, s):
             fail(f"{icon} is {png_size(icon)}, not {s}x{s}")
-        with open(icon, "rb") as a, open(f"{SOURCE}/resources/icons/mcarea-{s}.png", "rb") as b:
-            if a.read() != b.read():
-                fail(f"the {s}x{s} icon is not the picture the executable embeds")
+        with open(icon, "rb") as f:
+            picture = f.read()
+        if picture not in window:
+            fail(f"the {s}x{s} icon is not the picture the executable embeds")
     got = subprocess.run([os.path.join(prefix, "bin/mcarea-cli"), "--seed", "1", "--", "1000"],
                          capture_output=True, text=True)
     if got.returncode != 0 or got.stdout != "1.044\n":
