@@ -5,7 +5,8 @@
 namespace tools {
 
 const char* const kUsage =
-    "usage: mcarea-cli [--seed S] [--separator C] [--picture FILE] [--stats] [--json] [--] N";
+    "usage: mcarea-cli [--seed S] [--separator C] [--picture FILE] [--threads K] [--stats] "
+    "[--json] [--] N";
 
 const char* const kHelp =
     "Estimates the area of the triangle by the Monte Carlo method, as the mcarea window does,\n"
@@ -17,6 +18,8 @@ const char* const kHelp =
     "  --separator C   decimal separator of S instead of the locale's (one character)\n"
     "  --picture FILE  write the 200 x 200 picture the run left (.png or .ppm), also after\n"
     "                  an error\n"
+    "  --threads K     sample with K worker threads (1 ... 256) instead of one per core;\n"
+    "                  the result is the same for every K\n"
     "  --stats         after S, print N, M, the seed, the standard error of S and the time\n"
     "  --json          print one JSON object instead of S, also when the run fails: N (the\n"
     "                  text as given), N_value, M, S (the text), S_value, seed,\n"
@@ -38,6 +41,17 @@ std::optional<std::uint32_t> ParseSeed(const std::string& text) {
   }
   if (value > 0xFFFFFFFFull) return std::nullopt;
   return static_cast<std::uint32_t>(value);
+}
+
+std::optional<int> ParseThreads(const std::string& text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 256) return std::nullopt;
+  return value;
 }
 
 // One whole UTF-8 character: a lead byte and exactly the continuation bytes it announces.
@@ -84,7 +98,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value = arg == "--seed" || arg == "--separator" || arg == "--picture";
+    const bool takes_value =
+        arg == "--seed" || arg == "--separator" || arg == "--picture" || arg == "--threads";
     if (takes_value && !value) {
       if (i + 1 >= args.size()) {
         parsed.error = arg + " needs a value";
@@ -114,6 +129,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return parsed;
       }
       o.picture = *value;
+    } else if (arg == "--threads") {
+      o.threads = ParseThreads(*value);
+      if (!o.threads) {
+        parsed.error = "bad thread count '" + *value + "' (1 ... 256)";
+        return parsed;
+      }
     } else if (arg == "--stats") {
       o.stats = true;
     } else if (arg == "--json") {

@@ -12,6 +12,7 @@ struct CliOptions {
   std::optional<std::uint32_t> seed;
   std::optional<std::string> separator;
   std::optional<std::string> picture;
+  std::optional<int> threads;  // sampling workers; every core when not given
   bool stats = false;
   bool json = false;
   bool help = false;

@@ -14,6 +14,7 @@
 #include "estimation/number_texts.h"
 #include "estimation/random_source.h"
 #include "estimation/sampling.h"
+#include "estimation/sampling_engine.h"
 #include "json_report.h"
 #include "picture/image_picture.h"
 #include "picture_file.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
 
   estimation::SetDecimalSeparator(options.separator ? *options.separator
                                                     : platform::LocaleDecimalSeparator());
+  if (options.threads) estimation::SetEngineThreads(*options.threads);
   std::optional<std::uint32_t> seed_used;
   estimation::SetTickCountSource([&] {
     seed_used = options.seed ? *options.seed : platform::TickCount();
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
   tools::RunReport report = MakeReport(
       options.n_text, M, failure_class.empty() ? std::optional(window.Caption()) : std::nullopt,
       seed_used, elapsed.count());
+  report.threads = static_cast<unsigned>(estimation::LastRunThreads());
   if (!failure_class.empty()) report.error = tools::RunError{failure_class, failure};
 
   if (options.picture && window.Bitmap()) {

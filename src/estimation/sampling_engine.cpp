@@ -30,6 +30,7 @@ EngineOptions& Options() {
   static EngineOptions options;
   return options;
 }
+std::atomic<int> last_run_threads{1};
 
 // The run's points split into slices of whole blocks: every slice but the first starts at a
 // block edge, so its worker reaches its first word by one jump and one regeneration.
@@ -221,6 +222,10 @@ EngineOptions CurrentEngineOptions() {
   return Options();
 }
 
+int LastRunThreads() {
+  return last_run_threads;
+}
+
 void SetEngineThreads(int threads) {
   std::lock_guard lock(OptionsMutex());
   Options().threads = threads;
@@ -233,6 +238,7 @@ void SamplePoints(RunVariables& v, DotField& dots) {
 void SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) {
   const std::int32_t bound = v.N;
   v.I = 1;
+  last_run_threads = 1;
   if (bound < 1) return;
   if (mti < 0) {
     SampleReference(v, dots);  // not a state the generator itself ever leaves
@@ -272,9 +278,14 @@ void SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options)
     }
   }
   RunWorker(*shared);
+  int used = 1;
   for (auto& helper : helpers) {
-    if (helper.joinable()) helper.join();
+    if (helper.joinable()) {
+      helper.join();
+      ++used;
+    }
   }
+  last_run_threads = used;
 
   if (shared->dots_full) {
     for (int row = kFieldTopRow; row < kFieldTopRow + kFieldRows; ++row) {

@@ -18,6 +18,8 @@ void SetEngineOptions(const EngineOptions& options);
 EngineOptions CurrentEngineOptions();
 void SetEngineThreads(int threads);
 int AvailableCores();
+// The worker threads the last run used (1 for a run that drew nothing).
+int LastRunThreads();
 
 // The sampling loop of a run, as fast as the machine allows; its every effect (M, I, X, Y, the
 // dots, the generator state) equals that of SampleReference.
