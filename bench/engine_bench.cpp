@@ -1,0 +1,133 @@
+// Nanoseconds per sample point of the plain loops, each kernel and the engine on 1, 2 and all
+// threads; and the cost of one jump. The per-point figure is the counter s_per_point.
+#include <benchmark/benchmark.h>
+
+#include <bitset>
+#include <random>
+
+#include "estimation/generator_jump.h"
+#include "estimation/random_source.h"
+#include "estimation/sampling.h"
+#include "estimation/sampling_engine.h"
+
+namespace {
+
+using namespace estimation;
+
+void PerPoint(benchmark::State& state, std::int64_t points) {
+  state.counters["s_per_point"] = benchmark::Counter(
+      static_cast<double>(points),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One fresh run of n points: seeding, sampling, marking, counting.
+void OneRun(std::int32_t n, const EngineOptions& options) {
+  std::int32_t N = n, M = 0, I = 0;
+  double X = 0, Y = 0;
+  RunVariables v{N, M, I, X, Y};
+  DotField dots;
+  RandSeed = 1;
+  OldRandSeed = 0;
+  SamplePoints(v, dots, options);
+  benchmark::DoNotOptimize(M);
+}
+
+void BM_PlainMt19937Loop(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    std::mt19937 generator(1);
+    std::bitset<200 * 100> dots;
+    std::int64_t hits = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const auto column = static_cast<std::uint32_t>((std::uint64_t{generator()} * 200) >> 32);
+      const auto row = static_cast<std::uint32_t>((std::uint64_t{generator()} * 100) >> 32);
+      dots.set(row * 200 + column);
+      const int x = static_cast<int>(column) - 100;
+      hits += row > 0 && (x < 0 ? -x : x) + static_cast<int>(row) <= 100;
+    }
+    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(dots);
+  }
+  PerPoint(state, n);
+}
+BENCHMARK(BM_PlainMt19937Loop)->Arg(1 << 22)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceLoop(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    std::int32_t N = n, M = 0, I = 0;
+    double X = 0, Y = 0;
+    RunVariables v{N, M, I, X, Y};
+    DotField dots;
+    RandSeed = 1;
+    OldRandSeed = 0;
+    SampleReference(v, dots);
+    benchmark::DoNotOptimize(M);
+  }
+  PerPoint(state, n);
+}
+BENCHMARK(BM_ReferenceLoop)->Arg(1 << 22)->Unit(benchmark::kMillisecond);
+
+// Each kernel on one thread.
+void BM_Kernel(benchmark::State& state, KernelKind kind) {
+  if (!KernelSupported(kind)) {
+    state.SkipWithError("this machine cannot run the kernel");
+    return;
+  }
+  EngineOptions options;
+  options.threads = 1;
+  options.kernel = kind;
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) OneRun(n, options);
+  PerPoint(state, n);
+}
+BENCHMARK_CAPTURE(BM_Kernel, portable, KernelKind::kPortable)
+    ->Arg(1 << 25)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kernel, avx2, KernelKind::kAvx2)->Arg(1 << 27)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Kernel, avx512, KernelKind::kAvx512)
+    ->Arg(1 << 27)
+    ->Unit(benchmark::kMillisecond);
+
+// The engine as the run uses it, on a given number of threads (0: every core).
+void BM_Engine(benchmark::State& state) {
+  EngineOptions options;
+  options.threads = static_cast<int>(state.range(0));
+  const auto n = static_cast<std::int32_t>(state.range(1));
+  for (auto _ : state) OneRun(n, options);
+  PerPoint(state, n);
+  state.counters["threads"] = options.threads > 0 ? options.threads : AvailableCores();
+}
+BENCHMARK(BM_Engine)
+    ->Args({1, 1 << 27})
+    ->Args({2, 1 << 28})
+    ->Args({0, 1 << 30})
+    ->Args({0, 2147483647})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A jump of about 2^31 words: the polynomial, then its application to a block.
+void BM_JumpPolynomial(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(JumpPolynomialFor(624ull * 3441480));
+}
+BENCHMARK(BM_JumpPolynomial)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyJump(benchmark::State& state) {
+  const JumpPolynomial jump = JumpPolynomialFor(624ull * 3441480);
+  const SamplingKernel& kernel = SelectKernel(KernelKind::kAuto);
+  static JumpWorkspace workspace;
+  std::uint32_t block[kStateWords];
+  ResetRandomSource();
+  sgenrand_MT19937(1);
+  std::copy(mt, mt + kStateWords, block);
+  for (auto _ : state) {
+    ApplyJump(jump, block, workspace, kernel);
+    benchmark::DoNotOptimize(block);
+  }
+  state.SetLabel(kernel.name);
+}
+BENCHMARK(BM_ApplyJump)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
