@@ -1,0 +1,32 @@
+#pragma once
+
+// What the Win32 widget set's parts share: text conversion, the window classes, the font and
+// the list of top-level windows whose keyboard navigation the event loop handles.
+#include <windows.h>
+
+#include <string>
+
+namespace gui::ws::win32 {
+
+// Our texts are UTF-8; the system's wide functions take UTF-16.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+
+HINSTANCE Instance();
+
+extern const wchar_t kFormClass[];
+extern const wchar_t kPictureClass[];
+// Registers the classes above (with the procedures the controls define); once.
+void RegisterClasses(HICON icon, HICON small_icon);
+LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK PictureProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The system's message font, which every control uses (no control stores a font).
+HFONT DefaultFont();
+
+// Top-level windows that get dialog-style keyboard navigation in the event loop.
+void AddNavigableWindow(HWND window);
+void RemoveNavigableWindow(HWND window);
+bool IsNavigableWindow(HWND window);
+
+}  // namespace gui::ws::win32
