@@ -29,11 +29,11 @@ class StreamReader {
       Fail("record flags " + Hex(Peek()) + " (inherited or inline records) are not supported");
     }
     ComponentRecord record;
-    record.class_name = ShortString("class name");
-    record.name = ShortString("component name");
+    record.class_name = ShortString("a class name");
+    record.name = ShortString("a component name");
     while (Peek() != 0) {
       StoredProperty property;
-      property.name = ShortString("property name");
+      property.name = ShortString("a property name");
       property.value = Value(record.name, property.name);
       record.properties.push_back(std::move(property));
     }

@@ -1,0 +1,77 @@
+// Building the main window from damaged definitions: each gives one clear error.
+#include <gtest/gtest.h>
+
+#include "gui/errors.h"
+#include "stream_builder.h"
+#include "unit1.h"
+
+namespace {
+
+using testing_streams::Record;
+
+std::string BuildError(const Record& root) {
+  TForm1 form;
+  const testing_streams::Bytes bytes = testing_streams::Encode(root);
+  try {
+    form.ConstructFrom(bytes);
+  } catch (const estimation::Exception& e) {
+    return std::string(e.ClassName()) + ": " + e.Message();
+  }
+  return "(no error)";
+}
+
+TEST(FormReader, BuildsTheWindowAndBindsFieldsAndHandler) {
+  TForm1 form;
+  form.ConstructFrom(testing_streams::Encode(testing_streams::Form1Table()));
+  ASSERT_EQ(form.Controls().size(), 6u);
+  EXPECT_EQ(form.Button1, form.FindControl("Button1"));
+  EXPECT_EQ(form.Edit1, form.FindControl("Edit1"));
+  EXPECT_EQ(form.Image1, form.FindControl("Image1"));
+  EXPECT_EQ(form.Label3, form.FindControl("Label3"));
+  EXPECT_TRUE(form.Button1->OnClick);
+  EXPECT_EQ(form.Caption(), "Form1");
+  EXPECT_EQ(form.TabOrderList(), (std::vector<gui::TControl*>{form.Button1, form.Edit1}));
+}
+
+TEST(FormReader, DamagedDefinitionsAreRejected) {
+  using namespace testing_streams;
+  const Record table = Form1Table();
+  auto edit = [&](auto change) {
+    Record copy = table;
+    change(copy);
+    return copy;
+  };
+  const struct {
+    Record root;
+    const char* error;
+  } cases[] = {
+      {edit([](Record& r) { r.children[2].class_name = "TMemo"; }),
+       "EClassNotFound: Class \"TMemo\" not found"},
+      {edit([](Record& r) {
+         r.children[0].properties.push_back({"Colour", Int(0)});
+       }),
+       "EReadError: Stored definition sets the unknown property Button1.Colour of class TButton"},
+      {edit([](Record& r) {
+         r.children[1].properties.push_back({"TabOrder", Int(2)});
+       }),
+       "EReadError: Stored definition sets the unknown property Image1.TabOrder of class TImage"},
+      {edit([](Record& r) { r.children[0].properties[5].second = Ident("Button1Clik"); }),
+       "EReadError: Stored event Button1.OnClick names the method \"Button1Clik\", which TForm1 "
+       "does not publish"},
+      {edit([](Record& r) { r.children[0].properties[4].second = Int(1); }),
+       "EReadError: Stored property Button1.Caption needs a text, not an integer"},
+      {edit([](Record& r) { r.children[1].class_name = "TLabel"; }),
+       "EReadError: Stored control Image1 is a TLabel, but the field TForm1.Image1 is not"},
+      {edit([](Record& r) { r.children.pop_back(); }),
+       "EReadError: Stored window definition has no control for the field TForm1.Label3"},
+      {edit([](Record& r) { r.children[2].name = "Button1"; }),
+       "EReadError: Stored definition holds a second component named \"Button1\""},
+      {edit([](Record& r) { r.class_name = "TForm2"; }),
+       "EReadError: Stored window definition is for class TForm2, not TForm1"},
+      {edit([](Record& r) { r.children[0].children.push_back(r.children[1]); }),
+       "EReadError: Stored control Button1 (TButton) cannot hold other controls"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BuildError(c.root), c.error);
+}
+
+}  // namespace

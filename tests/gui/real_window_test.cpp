@@ -1,0 +1,214 @@
+// The real executable on a private X server, driven from outside as a person would: the exit
+// code of every way out, and one whole run whose screenshot is checked pixel by pixel.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts a program with the given environment additions; stdout and stderr go to /dev/null.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            int keep_fd = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+    unsetenv("QT_QPA_PLATFORM");
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (keep_fd < 0) setsid();
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  do {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(20ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return std::nullopt;
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "python3"}) {
+      if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (see packages-test.txt)";
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                     "-nolisten", "tcp"},
+                    {}, fds[1]);
+    close(fds[1]);
+    pollfd ready{fds[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 10000), 1) << "Xvfb did not start";
+    char number[16] = {};
+    ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
+    close(fds[0]);
+    display_ = std::to_string(std::atoi(number));
+    display_.insert(display_.begin(), ':');
+  }
+  void TearDown() override {
+    if (app_ > 0 && !WaitExit(app_, 0ms)) {
+      kill(app_, SIGKILL);
+      waitpid(app_, nullptr, 0);
+    }
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+  }
+
+  std::string Shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r");
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    if (pipe) pclose(pipe);
+    while (!output.empty() && output.back() == '\n') output.pop_back();
+    return output;
+  }
+  // The id of the visible window with exactly this title, once it is there.
+  std::string WaitForWindow(const std::string& title) {
+    for (int i = 0; i < 250; ++i) {
+      const std::string id =
+          Shell("xdotool search --onlyvisible --name '^" + title + "$' | head -n1");
+      if (!id.empty()) return id;
+      std::this_thread::sleep_for(40ms);
+    }
+    return {};
+  }
+  void Start(const std::string& executable) {
+    app_ = Spawn({executable}, {"DISPLAY=" + display_});
+    main_ = WaitForWindow("Form1");
+    ASSERT_FALSE(main_.empty()) << "the main window did not appear";
+    Focus(main_);
+  }
+  void Focus(const std::string& id) { Shell("xdotool windowfocus --sync " + id); }
+  void Keys(const std::string& keys) { Shell("xdotool key --delay 30 " + keys); }
+  void CloseBox(const std::string& id) { Shell("python3 " MCAREA_CLOSE_WINDOW " " + id); }
+  // Clicks at a point of the main window's client area.
+  void Click(int x, int y) {
+    Shell("xdotool mousemove --sync " + std::to_string(238 + x) + " " + std::to_string(161 + y) +
+          " click 1");
+  }
+  std::string OpenErrorBox(const std::string& caption) {
+    Keys("space");  // Button1 has the focus; the edit is empty
+    const std::string box = WaitForWindow(caption);
+    if (!box.empty()) Focus(box);
+    return box;
+  }
+
+  std::string display_;
+  pid_t server_ = -1;
+  pid_t app_ = -1;
+  std::string main_;
+};
+
+TEST_F(RealWindow, EveryWayOutGivesItsExitCode) {
+  enum Way { kClose, kOkThenClose, kCancel, kEscape, kBoxClosed };
+  const struct {
+    const char* what;
+    Way way;
+  } ways[] = {{"close box of the window", kClose},
+              {"OK, then close", kOkThenClose},
+              {"Cancel", kCancel},
+              {"Escape", kEscape},
+              {"close box of the error box", kBoxClosed}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    Start(MCAREA_EXECUTABLE);
+    if (w.way != kClose) {
+      const std::string box = OpenErrorBox("mcarea");
+      ASSERT_FALSE(box.empty()) << "no error box";
+      if (w.way == kOkThenClose) Keys("Return");
+      if (w.way == kCancel) Keys("Tab space");
+      if (w.way == kEscape) Keys("Escape");
+      if (w.way == kBoxClosed) CloseBox(box);
+      if (w.way == kOkThenClose) {
+        EXPECT_FALSE(WaitExit(app_, 500ms)) << "OK ended the program";
+      }
+    }
+    if (w.way == kClose || w.way == kOkThenClose) CloseBox(main_);
+    EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+  }
+}
+
+TEST_F(RealWindow, AnErrorAtStartUpEnds217AfterOkAnd0AfterCancel) {
+  for (const char* keys : {"Return", "Escape"}) {
+    app_ = Spawn({MCAREA_DAMAGED_EXECUTABLE}, {"DISPLAY=" + display_});
+    const std::string box = WaitForWindow("mcarea-damaged-definition");
+    ASSERT_FALSE(box.empty()) << "no error box at start-up";
+    Focus(box);
+    Keys(keys);
+    EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(std::string(keys) == "Return" ? 217 : 0));
+    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '^Form1$'").empty());
+  }
+}
+
+TEST_F(RealWindow, ARunTypedAndClickedShowsTheSampleField) {
+  Start(MCAREA_EXECUTABLE);
+  Click(265 + 45, 8 + 10);  // into Edit1
+  Shell("xdotool type --delay 30 5000");
+  Click(48 + 56, 232 + 15);  // Button1
+  std::this_thread::sleep_for(500ms);
+  const std::string shot = std::string(MCAREA_TEST_OUTPUT_DIR) + "/real_window.png";
+  Shell("import -window " + main_ + " " + shot);
+  const QImage window(QString::fromStdString(shot));
+  ASSERT_EQ(window.size(), QSize(399, 304));
+  const QImage field = window.copy(16, 8, 200, 200);
+  auto black = [&](int x, int y) { return (field.pixel(x, y) & 0xFFFFFF) == 0; };
+  auto white = [&](int x, int y) { return (field.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+
+  int dots = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      ASSERT_TRUE(black(x, y) || white(x, y)) << x << "," << y;
+      const bool outline = ((y == 100 || y == 199) || ((x == 0 || x == 199) && y > 100)) ||
+                           (y >= 100 && (x == 200 - y || x == y));
+      if (y < 100) {
+        ASSERT_TRUE(white(x, y)) << x << "," << y;
+      } else if (outline && !(x == 0 && y == 200)) {
+        ASSERT_TRUE(black(x, y)) << x << "," << y;
+      } else {
+        dots += black(x, y);
+      }
+    }
+  }
+  // 5000 draws on 20000 places: thousands of distinct dots.
+  EXPECT_GT(dots, 3000);
+  EXPECT_LT(dots, 5000);
+  EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '^mcarea$'").empty()) << "error box";
+  CloseBox(main_);
+  EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+}
+
+}  // namespace

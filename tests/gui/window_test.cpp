@@ -1,0 +1,223 @@
+// The main window on a real widget set: start state, keyboard, picture, label, error box.
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "estimation/errors.h"
+#include "gui/widget_set.h"
+#include "window_fixture.h"
+
+namespace window_tests {
+namespace {
+
+const QString kInstructions =
+    "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
+
+TEST_F(WindowTest, StartsAsStored) {
+  EXPECT_EQ(window->geometry(), QRect(238, 161, 399, 304));
+  EXPECT_EQ(window->windowTitle(), "Form1");
+  EXPECT_EQ(QApplication::windowIcon().availableSizes().size(), 6);
+  EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Form1->Button1));
+  EXPECT_EQ(WidgetOf(Form1->Button1)->geometry(), QRect(48, 232, 113, 30));
+  EXPECT_EQ(qobject_cast<QPushButton*>(WidgetOf(Form1->Button1))->text(), "Пуск");
+  EXPECT_EQ(WidgetOf(Form1->Image1)->geometry(), QRect(16, 8, 200, 200));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(Form1->Edit1))->text(), "");
+  EXPECT_EQ(WidgetOf(Form1->Edit1)->geometry().topLeft(), QPoint(265, 8));
+  EXPECT_EQ(Form1->Label1->Caption(), "N= ");
+  EXPECT_EQ(Form1->Label3->Caption(), "Label3");
+  EXPECT_EQ(WidgetOf(Form1->Label3)->geometry().topLeft(), QPoint(285, 68));
+  // Without a real font, auto-sized labels come out the wrong size without any error.
+  EXPECT_FALSE(QFontDatabase::families().isEmpty());
+
+  // No picture yet: the image's area is the window's background.
+  const QImage area = window->grab(QRect(16, 8, 200, 200)).toImage();
+  const QRgb background = window->palette().window().color().rgb();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(area.pixel(x, y), background) << x << "," << y;
+  }
+}
+
+TEST_F(WindowTest, TabWalksButtonAndEditOnly) {
+  QWidget* button = WidgetOf(Form1->Button1);
+  QWidget* edit = WidgetOf(Form1->Edit1);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), button);
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+TEST_F(WindowTest, SpaceAndEnterOnTheButtonRunEnterInTheEditAndEscapeDoNot) {
+  Form1->Edit1->SetText("10");
+  Form1->Edit1->SetFocus();
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Enter);
+  Key(Qt::Key_Escape);
+  Form1->Button1->SetFocus();
+  Key(Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs_seeded, 0);
+  EXPECT_EQ(Form1->Image1->Bitmap(), nullptr);
+  EXPECT_EQ(Form1->Label3->Caption(), "Label3");
+  EXPECT_TRUE(window->isVisible());
+
+  const struct {
+    Qt::Key key;
+    int runs;
+  } presses[] = {{Qt::Key_Space, 1}, {Qt::Key_Return, 2}, {Qt::Key_Enter, 3}};
+  for (const auto& press : presses) {
+    Key(press.key);
+    EXPECT_EQ(runs_seeded, press.runs) << press.key;
+  }
+  EXPECT_NE(Form1->Label3->Caption(), "Label3");
+}
+
+TEST_F(WindowTest, PictureIsTheRasterOneToOneAndAppearsOnlyAfterTheRun) {
+  int paints = 0;
+  QWidget* image = WidgetOf(Form1->Image1);
+  struct PaintCounter : QObject {
+    int* count;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++*count;
+      return false;
+    }
+  } counter;
+  counter.count = &paints;
+  image->installEventFilter(&counter);
+  QCoreApplication::processEvents();
+
+  for (std::uint32_t seed : {7u, 8u}) {
+    tick = seed;
+    Form1->Edit1->SetText("3000");
+    const int before = paints;
+    int during = -1;
+    on_seed = [&] { during = paints; };
+    Form1->Button1->Click();  // straight into the handler: only the run itself could paint
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(paints, before);
+    QTRY_VERIFY(paints > before);
+
+    const QImage shown = GrabImage1();
+    const picture::TBitmap& raster = *Form1->Image1->Bitmap();
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, raster.Pixel(x, y)) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(BlackPixels(0, 100), 0);
+    EXPECT_GT(BlackPixels(100, 200), 792);
+  }
+  image->removeEventFilter(&counter);
+}
+
+TEST_F(WindowTest, Label3WidthFollowsItsText) {
+  QLabel* label = qobject_cast<QLabel*>(WidgetOf(Form1->Label3));
+  tick = 1;
+  RunWith("7");
+  EXPECT_EQ(Form1->Label3->Caption(), "0.28571428571428");
+  EXPECT_GT(label->width(), 35);
+  EXPECT_EQ(label->width(), label->sizeHint().width());
+  const int long_width = label->width();
+  RunWith("-5");
+  EXPECT_EQ(Form1->Label3->Caption(), "-0");
+  EXPECT_LT(label->width(), 35);
+  EXPECT_LT(label->width(), long_width);
+  EXPECT_EQ(label->x(), 285);
+}
+
+TEST_F(WindowTest, ErrorBoxShowsCaptionIconPlainTextAndOkBeforeCancel) {
+  DialogSeen seen;
+  RunWith("<b>1</b>", &seen);
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.title.toStdString(), gui::Application.Title());
+  EXPECT_EQ(seen.title.toStdString(),
+            std::filesystem::path(gui::ws::ExecutablePath()).filename().string());
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.format, Qt::PlainText);
+  EXPECT_EQ(seen.text, "\"<b>1</b>\" is an invalid integer." + kInstructions);
+  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"&OK", "Cancel"}));
+  EXPECT_EQ(seen.default_button, "&OK");
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowTest, EachErrorKindThenAGoodRun) {
+  DialogSeen empty;
+  RunWith("", &empty);
+  EXPECT_EQ(empty.text, "\"\" is an invalid integer." + kInstructions);
+  EXPECT_EQ(BlackPixels(0, 200), 0);  // cleared, no outline
+  EXPECT_EQ(Form1->Label3->Caption(), "Label3");
+
+  DialogSeen zero;
+  RunWith("0", &zero);
+  EXPECT_EQ(zero.text, "Invalid floating point operation." + kInstructions);
+  EXPECT_EQ(BlackPixels(0, 200), 792);  // outline and triangle, no dots
+  EXPECT_EQ(Form1->Label3->Caption(), "Label3");
+
+  DialogSeen none;
+  tick = 5;
+  RunWith("7", &none);
+  EXPECT_FALSE(none.shown);
+  EXPECT_EQ(Form1->Label3->Caption(), "1.42857142857142");
+  EXPECT_EQ(BlackPixels(0, 100), 0);
+  // The box is gone at once: nothing is left in the event queue to show it again.
+  QTest::qWait(20);
+  EXPECT_FALSE(none.shown);
+}
+
+TEST(ErrorDialogText, FullStopRuleAndCarriageReturns) {
+  const struct {
+    const char* message;
+    const char* text;
+  } cases[] = {
+      {"Invalid floating point operation",
+       "Invalid floating point operation.\r\rPress OK to ignore and risk data corruption.\r"
+       "Press Cancel to kill the program."},
+      {"Ends in one.", "Ends in one.\r\rPress OK"},
+      {"", "\r\rPress OK"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = gui::ErrorDialogText(estimation::WithFullStop(c.message));
+    EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+  }
+}
+
+// Every answer but OK ends the program at once with exit code 0; so does a second error while
+// one is being reported.
+using WindowDeathTest = WindowTest;
+
+TEST_F(WindowDeathTest, CancelEscapeAndCloseBoxEndTheProgramWithZero) {
+  for (Answer answer : {Answer::CancelButton, Answer::Escape, Answer::CloseBox}) {
+    EXPECT_EXIT(
+        {
+          DialogSeen seen;
+          AnswerNextDialog(seen, answer);
+          Form1->Button1->Click();
+          std::exit(3);  // the box returned: wrong
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+TEST_F(WindowDeathTest, ASecondErrorDuringAReportEndsWithZeroAndNoDialog) {
+  EXPECT_EXIT(
+      {
+        QTimer::singleShot(50, [] {
+          try {
+            throw estimation::EInvalidOp();
+          } catch (...) {
+            gui::Application.HandleException(nullptr);
+          }
+          std::exit(4);  // a second box was shown and answered: wrong
+        });
+        Form1->Button1->Click();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace window_tests
