@@ -1,0 +1,111 @@
+"""The Windows executables read back with pefile: the stored window definition, the icon group
+and the manifest are real resources of the right names and types, and the executables need no
+DLL beyond the system's.
+
+usage: resources_test.py MCAREA_EXE MCAREA_CLI_EXE LINUX_FORM1_BIN"""
+
+import os
+import struct
+import sys
+import unittest
+import xml.etree.ElementTree as ET
+
+import wine_session
+
+EXE, CLI_EXE, FORM1_BIN = sys.argv[1:4]
+
+RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "comctl32.dll"}
+
+
+def entry_key(entry):
+    return str(entry.name) if entry.name is not None else entry.id
+
+
+def resources(pe):
+    """{type id: {name or id: bytes of the first language}}"""
+    table = {}
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        items = {}
+        for item in kind.directory.entries:
+            language = item.directory.entries[0]
+            items[entry_key(item)] = pe.get_data(language.data.struct.OffsetToData,
+                                                 language.data.struct.Size)
+        table[kind.id] = items
+    return table
+
+
+class ExecutableResources(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pe = pefile.PE(EXE)
+        cls.table = resources(cls.pe)
+
+    def test_only_the_three_kinds_of_resource(self):
+        self.assertEqual(set(self.table), {RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_MANIFEST})
+        self.assertNotIn(RT_VERSION, self.table)
+
+    def test_stored_definition_is_the_linux_builds(self):
+        self.assertEqual(list(self.table[RT_RCDATA]), ["TFORM1"])
+        data = self.table[RT_RCDATA]["TFORM1"]
+        with open(FORM1_BIN, "rb") as f:
+            self.assertEqual(data, f.read())
+        self.assertEqual(len(data), 544)
+        self.assertTrue(data.startswith(b"TPF0"))
+
+    def test_icon_group_holds_six_images(self):
+        self.assertEqual(list(self.table[RT_GROUP_ICON]), ["MAINICON"])
+        group = self.table[RT_GROUP_ICON]["MAINICON"]
+        reserved, kind, count = struct.unpack_from("<HHH", group)
+        self.assertEqual((reserved, kind, count), (0, 1, 6))
+        seen = {}
+        for i in range(count):
+            width, height, _, _, _, bits, size, icon_id = struct.unpack_from(
+                "<BBBBHHIH", group, 6 + 14 * i)
+            image = self.table[RT_ICON][icon_id]
+            self.assertEqual(len(image), size)
+            self.assertEqual(bits, 32)
+            seen[width or 256] = image
+            self.assertEqual(width, height)
+        self.assertEqual(sorted(seen), [16, 32, 48, 64, 128, 256])
+        self.assertTrue(seen[256].startswith(b"\x89PNG\r\n\x1a\n"))
+        for side in (16, 32, 48, 64, 128):
+            header_size, width, height, _, bit_count, compression = struct.unpack_from(
+                "<IiiHHI", seen[side])
+            # A bitmap icon image stores twice its height: the colours and then the mask.
+            self.assertEqual((header_size, width, height, bit_count, compression),
+                             (40, side, 2 * side, 32, 0))
+
+    def test_manifest(self):
+        self.assertEqual(list(self.table[RT_MANIFEST]), [1])
+        root = ET.fromstring(self.table[RT_MANIFEST][1].decode("utf-8"))
+        v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+        self.assertEqual(root.find(f"{v1}assemblyIdentity").get("version"), "1.0.0.0")
+        common = [a.attrib for a in root.iter(f"{v1}assemblyIdentity")
+                  if a.get("name") == "Microsoft.Windows.Common-Controls"]
+        self.assertEqual(len(common), 1)
+        self.assertEqual(common[0]["version"], "6.0.0.0")
+        levels = list(root.iter(f"{v3}requestedExecutionLevel"))
+        self.assertEqual(len(levels), 1)
+        self.assertEqual(levels[0].attrib, {"level": "asInvoker", "uiAccess": "false"})
+
+    def test_no_runtime_dll_is_needed(self):
+        for path in (EXE, CLI_EXE):
+            with self.subTest(path=path):
+                pe = pefile.PE(path)
+                imported = {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
+                self.assertLessEqual(imported, SYSTEM_DLLS)
+                self.assertEqual(pe.FILE_HEADER.Machine, 0x14C)  # i386
+                self.assertEqual(pe.OPTIONAL_HEADER.Subsystem, 2 if path == EXE else 3)
+
+
+if __name__ == "__main__":
+    try:
+        import pefile
+    except ImportError:
+        wine_session.skip("python3-pefile is not installed (scripts/deps windows installs it)")
+    for path in (EXE, CLI_EXE):
+        if not os.path.isfile(path):
+            wine_session.skip(f"{path} is missing (cmake --preset windows && "
+                              "cmake --build --preset windows)")
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,247 @@
+"""mcarea.exe under Wine on a private X display, driven by keys as a user would and read back
+through a probe beside it (window state, dialog text) and screenshots (the picture). The Linux
+batch front end is the oracle for the error messages and the pictures that do not depend on
+the seed.
+
+usage: window_test.py MCAREA_EXE PROBE_EXE LINUX_CLI WINEPREFIX WORK_DIR"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+import wine_session
+
+EXE, PROBE, LINUX_CLI, PREFIX, WORK = map(os.path.abspath, sys.argv[1:6])
+INSTRUCTIONS = "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program."
+EMPTY_SPOT = (300, 120)  # in the client area, clear of every control and of the dialog
+
+
+class Program:
+    """One mcarea.exe process on the test's display."""
+
+    def __init__(self, display):
+        self.display = display
+        self.env = wine_session.wine_environment(PREFIX, display=display)
+        self.process = subprocess.Popen(["wine", EXE], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.form = wine_session.wait_for(lambda: self.window("Form1", active=True), 60, 0.3)
+        if not self.form:
+            raise AssertionError("the window did not show up")
+
+    def probe(self):
+        code, out, _ = wine_session.run_captured(["wine", PROBE], self.env, timeout=60)
+        return json.loads(out) if code == 0 and out.strip() else []
+
+    def window(self, title=None, dialog=False, active=False):
+        for top in self.probe():
+            if dialog != (top["class"] == "#32770"):
+                continue
+            if (title is None or top["title"] == title) and (not active or top["active"]):
+                return top
+        return None
+
+    def dialog(self):
+        return wine_session.wait_for(lambda: self.window(dialog=True), 30, 0.3)
+
+    def no_dialog(self):
+        return wine_session.wait_for(lambda: self.window(dialog=True) is None, 30, 0.3)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display),
+                       check=True, timeout=30)
+
+    def point_at(self, window, x, y):
+        # Keys go to the window under the pointer.
+        left, top = window["client"][:2]
+        self.xdotool("mousemove", str(left + x), str(top + y))
+
+    def keys(self, *names):
+        self.point_at(self.form, *EMPTY_SPOT)
+        self.xdotool("key", "--delay", "60", *names)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "60", text)
+
+    def click_empty_spot(self):
+        # After a message box, a click restores the window's keyboard input.
+        self.point_at(self.form, *EMPTY_SPOT)
+        self.xdotool("click", "1")
+
+    def answer_dialog(self, *names):
+        box = self.dialog()
+        self.point_at(box, 10, 5)
+        self.xdotool("key", "--delay", "60", *names)
+
+    def control(self, class_name, window=None):
+        window = window or self.window("Form1")
+        return [c for c in window["children"] if c["class"] == class_name]
+
+    def label3(self):
+        return [c["text"] for c in self.control("Static")][2]
+
+    def picture(self):
+        left, top = self.form["client"][:2]
+        x, y, width, height = self.control("McareaPicture", self.form)[0]["bounds"]
+        shot = subprocess.run(
+            ["import", "-window", "root", "-crop", f"{width}x{height}+{left + x}+{top + y}",
+             "+repage", "-depth", "8", "ppm:-"], env=dict(os.environ, DISPLAY=self.display),
+            capture_output=True, check=True, timeout=30).stdout
+        return pixels_of_ppm(shot)
+
+    def exit_code(self, timeout=30):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def pixels_of_ppm(data):
+    match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+    width, height = int(match.group(1)), int(match.group(2))
+    raw = data[match.end():]
+    return [[tuple(raw[3 * (y * width + x):3 * (y * width + x) + 3]) for x in range(width)]
+            for y in range(height)]
+
+
+def linux_run(n_text):
+    """The message (or S) and the picture of the Linux build for this text of N."""
+    picture = os.path.join(WORK, "linux.ppm")
+    done = subprocess.run([LINUX_CLI, "--seed", "1", "--picture", picture, "--", n_text],
+                          capture_output=True, text=True, timeout=60)
+    with open(picture, "rb") as f:
+        return (done.stderr or done.stdout).strip(), pixels_of_ppm(f.read())
+
+
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+
+
+class WindowUnderWine(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = wine_session.PrivateDisplay().__enter__()
+        wine_session.keep_wineserver(PREFIX)
+
+    @classmethod
+    def tearDownClass(cls):
+        wine_session.stop_wineserver(PREFIX)
+        cls.display.__exit__(None, None, None)
+
+    def start(self):
+        program = Program(self.display.name)
+        self.addCleanup(program.kill)
+        return program
+
+    def assertDialog(self, program, first_line):
+        box = program.dialog()
+        self.assertIsNotNone(box, "no error dialog")
+        self.assertEqual(box["title"], "mcarea")
+        texts = [c["text"] for c in box["children"] if c["class"] == "Static" and c["text"]]
+        self.assertIn(first_line + INSTRUCTIONS, texts)
+        buttons = [c["text"].replace("&", "") for c in box["children"] if c["class"] == "Button"]
+        self.assertEqual(buttons[:2], ["OK", "Cancel"])
+        self.assertFalse(program.window("Form1")["enabled"], "the dialog is not modal")
+
+    def test_a_whole_session(self):
+        program = self.start()
+        form = program.form
+        self.assertEqual(form["client"], [238, 161, 399, 304])
+        self.assertEqual([c["text"] for c in program.control("Static", form)],
+                         ["N= ", "S= ", "Label3"])
+        self.assertEqual(program.control("Edit", form)[0]["text"], "")
+        button = program.control("Button", form)[0]
+        self.assertEqual((button["text"], button["focused"]), ("Пуск", True))
+        before = program.picture()
+        self.assertEqual(len({p for row in before for p in row}), 1, "the picture shows something")
+
+        # Space right after start: a run with the empty text.
+        message, white = linux_run("")
+        program.keys("space")
+        self.assertDialog(program, message)
+        program.answer_dialog("Return")
+        self.assertTrue(program.no_dialog())
+        self.assertIsNone(program.process.poll(), "OK ended the program")
+        self.assertEqual(program.picture(), white)
+
+        # Enter in the edit and Escape anywhere start nothing.
+        program.click_empty_spot()
+        program.keys("Tab")
+        program.type("1000")
+        program.keys("Return", "Escape")
+        self.assertIsNone(program.window(dialog=True))
+        self.assertEqual(program.label3(), "Label3")
+        self.assertIsNone(program.process.poll())
+
+        # The focused button is the default button: Enter runs 1000 points.
+        program.keys("shift+Tab", "Return")
+        self.assertTrue(wine_session.wait_for(lambda: program.label3() != "Label3", 30, 0.3))
+        s_text = program.label3()
+        self.assertRegex(s_text, r"^[0-9](\.[0-9]+)?$")
+        self.assertAlmostEqual(float(s_text) * 500, round(float(s_text) * 500), places=6)
+        self.assertLess(abs(float(s_text) - 1), 0.2)
+        _, outline = linux_run("0")
+        after = program.picture()
+        self.assertEqual(after[:100], outline[:100], "dots or changes above the field")
+        dots = 0
+        for shown, expected in zip(sum(after, []), sum(outline, [])):
+            self.assertIn(shown, (WHITE, BLACK))
+            if expected == BLACK:
+                self.assertEqual(shown, BLACK, "the outline is broken")
+            dots += shown != expected
+        self.assertTrue(850 <= dots <= 1000, f"{dots} dots for 1000 points")
+
+        # N = 0 and a bad N: the Linux build's messages and pictures; S stays as it was.
+        for n_text in ("0", "12a"):
+            with self.subTest(n_text=n_text):
+                message, picture = linux_run(n_text)
+                program.click_empty_spot()
+                program.keys("Tab")  # selects the edit's whole text
+                program.type(n_text)
+                program.keys("shift+Tab", "space")
+                self.assertDialog(program, message)
+                program.answer_dialog("Return")
+                self.assertTrue(program.no_dialog())
+                self.assertEqual(program.picture(), picture)
+                self.assertEqual(program.label3(), s_text)
+
+        # After the error runs go on normally.
+        program.click_empty_spot()
+        program.keys("Tab")
+        program.type("10")
+        program.keys("shift+Tab", "Return")
+        self.assertTrue(wine_session.wait_for(lambda: program.label3() != s_text, 30, 0.3))
+        self.assertIn(program.label3(), ["0"] + [f"{k / 5:g}" for k in range(1, 11)])
+
+        program.keys("alt+F4")
+        self.assertEqual(program.exit_code(), 0)
+
+    def test_escape_in_the_dialog_ends_the_program(self):
+        program = self.start()
+        program.keys("space")
+        self.assertIsNotNone(program.dialog())
+        program.answer_dialog("Escape")
+        self.assertEqual(program.exit_code(), 0)
+
+    def test_cancel_in_the_dialog_ends_the_program(self):
+        program = self.start()
+        program.keys("Return")
+        box = program.dialog()
+        self.assertIsNotNone(box)
+        cancel = [c for c in box["children"] if c["text"] == "Cancel"][0]
+        x, y, width, height = cancel["bounds"]
+        program.point_at(box, x + width // 2, y + height // 2)
+        program.xdotool("click", "1")
+        self.assertEqual(program.exit_code(), 0)
+
+
+if __name__ == "__main__":
+    wine_session.require([EXE, PROBE, LINUX_CLI], programs=("Xvfb", "xdotool", "import"))
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
