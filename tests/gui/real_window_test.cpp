@@ -179,12 +179,17 @@ TEST_F(RealWindow, ARunTypedAndClickedShowsTheSampleField) {
   Click(265 + 45, 8 + 10);  // into Edit1
   Shell("xdotool type --delay 30 5000");
   Click(48 + 56, 232 + 15);  // Button1
-  std::this_thread::sleep_for(500ms);
+  // The picture appears when the run has ended and the window has repainted.
   const std::string shot = std::string(MCAREA_TEST_OUTPUT_DIR) + "/real_window.png";
-  Shell("import -window " + main_ + " " + shot);
-  const QImage window(QString::fromStdString(shot));
-  ASSERT_EQ(window.size(), QSize(399, 304));
-  const QImage field = window.copy(16, 8, 200, 200);
+  QImage field;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    std::this_thread::sleep_for(250ms);
+    Shell("import -window " + main_ + " " + shot);
+    const QImage window(QString::fromStdString(shot));
+    ASSERT_EQ(window.size(), QSize(399, 304));
+    field = window.copy(16, 8, 200, 200);
+    if ((field.pixel(0, 100) & 0xFFFFFF) == 0) break;  // the sampling rectangle's corner
+  }
   auto black = [&](int x, int y) { return (field.pixel(x, y) & 0xFFFFFF) == 0; };
   auto white = [&](int x, int y) { return (field.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
 
