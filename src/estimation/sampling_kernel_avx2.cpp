@@ -24,8 +24,8 @@ MCAREA_AVX2 __m256i Set(std::uint32_t value) {
 // y = (a & upper) | (b & lower); new = op ^ (y >> 1) ^ (b odd ? matrix : 0).
 MCAREA_AVX2 __m256i Twist(__m256i a, __m256i b, __m256i op) {
   const __m256i y = _mm256_xor_si256(b, _mm256_and_si256(_mm256_xor_si256(a, b), Set(0x80000000u)));
-  const __m256i odd = _mm256_srai_epi32(_mm256_slli_epi32(b, 31), 31);
-  const __m256i magic = _mm256_and_si256(odd, Set(0x9908B0DFu));
+  // sign(-matrix, z) is matrix where z < 0 (b odd, its low bit shifted to the top), else 0.
+  const __m256i magic = _mm256_sign_epi32(Set(0x66F74F21u), _mm256_slli_epi32(b, 31));
   return _mm256_xor_si256(_mm256_xor_si256(op, _mm256_srli_epi32(y, 1)), magic);
 }
 
@@ -36,22 +36,28 @@ MCAREA_AVX2 __m256i Temper8(__m256i y) {
   return _mm256_xor_si256(y, _mm256_srli_epi32(y, 18));
 }
 
-// The products' upper halves land in the odd 32-bit lanes: column from the even word, row from
-// the odd one. The unsigned compare (row - 1) < room is a signed one on values biased by 2^31.
-// Even lanes collect garbage and are left out of the sum.
-MCAREA_AVX2 __m256i CountHits(__m256i tempered, __m256i counts) {
+// Two vectors' points at once: the products' upper halves (column from the even word, row
+// from the odd one) of the first vector are moved down into the even lanes, next to the second
+// vector's, so that the test works on eight points. The unsigned compare (row - 1) < room is a
+// signed one on values biased by 2^31.
+MCAREA_AVX2 __m256i CountHits(__m256i first, __m256i second, __m256i counts) {
   const __m256i c200 = Set(200);
-  const __m256i column = _mm256_mul_epu32(tempered, c200);
-  const __m256i row = _mm256_mul_epu32(_mm256_srli_epi64(tempered, 32), Set(100));
+  const __m256i c100 = Set(100);
+  const __m256i column = _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epu32(first, c200), 32),
+                                            _mm256_mul_epu32(second, c200), 0xAA);
+  const __m256i row = _mm256_blend_epi32(
+      _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(first, 32), c100), 32),
+      _mm256_mul_epu32(_mm256_srli_epi64(second, 32), c100), 0xAA);
   const __m256i room = _mm256_min_epu32(column, _mm256_sub_epi32(c200, column));
   const __m256i below_biased = _mm256_add_epi32(row, Set(0x7FFFFFFFu));
   const __m256i room_biased = _mm256_xor_si256(room, Set(0x80000000u));
   return _mm256_sub_epi32(counts, _mm256_cmpgt_epi32(room_biased, below_biased));
 }
 
-// The operand 227 words back has just been written: built from the two aligned vectors starting
-// 232 and 224 words back, so that it never waits on a store it straddles.
-MCAREA_AVX2 __m256i RecentOperand(const std::uint32_t* low, const std::uint32_t* high) {
+// The operand 227 words back where it straddles the block's end (the old last words and the new
+// first ones), from two aligned loads. Further on a plain unaligned load is faster: the stores it
+// reads are far enough back to have left the store buffer.
+MCAREA_AVX2 __m256i StraddlingOperand(const std::uint32_t* low, const std::uint32_t* high) {
   const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(low));
   const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
   const __m256i middle = _mm256_permute2x128_si256(lo, hi, 0x21);
@@ -62,26 +68,40 @@ MCAREA_AVX2 __m256i LoadU(const std::uint32_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-template <bool kCount>
-MCAREA_AVX2 __m256i Step(std::uint32_t* s, int k, __m256i op, __m256i counts) {
+MCAREA_AVX2 __m256i Step(std::uint32_t* s, int k, __m256i op) {
   const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(s + k));
   const __m256i fresh = Twist(a, LoadU(s + k + 1), op);
   _mm256_store_si256(reinterpret_cast<__m256i*>(s + k), fresh);
-  if constexpr (kCount) counts = CountHits(Temper8(fresh), counts);
-  return counts;
+  return fresh;
 }
 
 template <bool kCount>
+MCAREA_AVX2 __m256i Count(__m256i first, __m256i second, __m256i counts) {
+  if constexpr (kCount) counts = CountHits(Temper8(first), Temper8(second), counts);
+  return counts;
+}
+
+// Two vectors per step, so that the points of both are tested together.
+template <bool kCount>
 MCAREA_AVX2 __m256i RegenerateBody(std::uint32_t* s) {
   __m256i counts = _mm256_setzero_si256();
-  counts = Step<kCount>(s, 0, LoadU(s + 397), counts);
-  s[kStateWords] = s[0];  // the last word's regeneration reads the new first word
-  for (int k = kLanes; k < 224; k += kLanes)
-    counts = Step<kCount>(s, k, LoadU(s + k + 397), counts);
-  // Words 621..623 are still old here, 0..4 already new.
-  counts = Step<kCount>(s, 224, RecentOperand(s + 616, s), counts);
-  for (int k = 232; k < kStateWords; k += kLanes) {
-    counts = Step<kCount>(s, k, RecentOperand(s + k - 232, s + k - 224), counts);
+  {
+    const __m256i first = Step(s, 0, LoadU(s + 397));
+    s[kStateWords] = s[0];  // the last word's regeneration reads the new first word
+    counts = Count<kCount>(first, Step(s, 8, LoadU(s + 405)), counts);
+  }
+  for (int k = 16; k < 224; k += 2 * kLanes) {
+    const __m256i first = Step(s, k, LoadU(s + k + 397));
+    counts = Count<kCount>(first, Step(s, k + 8, LoadU(s + k + 405)), counts);
+  }
+  {
+    // Words 621..623 are still old here, 0..4 already new.
+    const __m256i first = Step(s, 224, StraddlingOperand(s + 616, s));
+    counts = Count<kCount>(first, Step(s, 232, StraddlingOperand(s, s + 8)), counts);
+  }
+  for (int k = 240; k < kStateWords; k += 2 * kLanes) {
+    const __m256i first = Step(s, k, LoadU(s + k - 227));
+    counts = Count<kCount>(first, Step(s, k + 8, LoadU(s + k - 219)), counts);
   }
   return counts;
 }
@@ -91,10 +111,11 @@ __attribute__((target("avx2"))) void Regenerate(GeneratorBlock& block) {
 }
 
 __attribute__((target("avx2"))) std::uint64_t RegenerateCount(GeneratorBlock& block) {
-  const __m256i odd = _mm256_srli_epi64(RegenerateBody<true>(block.words), 32);
-  alignas(32) std::uint64_t lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), odd);
-  return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  alignas(32) std::uint32_t lanes[kLanes];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), RegenerateBody<true>(block.words));
+  std::uint64_t hits = 0;
+  for (std::uint32_t lane : lanes) hits += lane;
+  return hits;
 }
 
 __attribute__((target("avx2"))) void Temper(const std::uint32_t* in, std::uint32_t* out,

@@ -40,48 +40,67 @@ MCAREA_AVX512 __m512i Temper16(__m512i y) {
   return _mm512_xor_si512(y, _mm512_srli_epi32(y, 18));
 }
 
-// The products' upper halves land in the odd 32-bit lanes: column from the even word, row from
-// the odd one. A hit adds one to the odd lane of its point.
-MCAREA_AVX512 __m512i CountHits(__m512i tempered, __m512i counts) {
-  const __m512i c200 = _mm512_set1_epi32(200);
-  const __m512i c100 = _mm512_set1_epi32(100);
-  const __m512i column = _mm512_mul_epu32(tempered, c200);
-  const __m512i row = _mm512_mul_epu32(_mm512_srli_epi64(tempered, 32), c100);
-  const __m512i room = _mm512_min_epu32(column, _mm512_sub_epi32(c200, column));
-  const __m512i below = _mm512_sub_epi32(row, _mm512_set1_epi32(1));
-  const __mmask16 hit = _mm512_mask_cmplt_epu32_mask(0xAAAA, below, room);
-  return _mm512_mask_sub_epi32(counts, hit, counts, _mm512_set1_epi32(-1));
-}
-
-// The operand 227 words back has just been written: built from two aligned loads (the vectors
-// starting 240 and 224 words back) so that it never waits on a store it straddles.
-MCAREA_AVX512 __m512i RecentOperand(const std::uint32_t* low, const std::uint32_t* high) {
+// The operand 227 words back where it straddles the block's end: the old last words and the
+// new first ones, from two aligned loads.
+MCAREA_AVX512 __m512i StraddlingOperand(const std::uint32_t* low, const std::uint32_t* high) {
   return _mm512_alignr_epi32(_mm512_load_si512(high), _mm512_load_si512(low), 13);
 }
 
-template <bool kCount>
-MCAREA_AVX512 __m512i Step(std::uint32_t* s, int k, __m512i op, __m512i counts) {
+// Two vectors' points at once: the odd lanes of both vectors' products (the upper halves, the
+// column from the even word and the row from the odd one) gathered into one vector of sixteen.
+MCAREA_AVX512 __m512i CountHits(__m512i first, __m512i second, __m512i counts) {
+  const __m512i c200 = _mm512_set1_epi32(200);
+  const __m512i c100 = _mm512_set1_epi32(100);
+  const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  const __m512i column =
+      _mm512_permutex2var_epi32(_mm512_mul_epu32(first, c200), odd, _mm512_mul_epu32(second, c200));
+  const __m512i row =
+      _mm512_permutex2var_epi32(_mm512_mul_epu32(_mm512_srli_epi64(first, 32), c100), odd,
+                                _mm512_mul_epu32(_mm512_srli_epi64(second, 32), c100));
+  const __m512i room = _mm512_min_epu32(column, _mm512_sub_epi32(c200, column));
+  const __m512i below = _mm512_sub_epi32(row, _mm512_set1_epi32(1));
+  const __mmask16 hit = _mm512_cmplt_epu32_mask(below, room);
+  return _mm512_mask_sub_epi32(counts, hit, counts, _mm512_set1_epi32(-1));
+}
+
+MCAREA_AVX512 __m512i Step(std::uint32_t* s, int k, __m512i op) {
   const __m512i a = _mm512_load_si512(s + k);
   const __m512i b = _mm512_loadu_si512(s + k + 1);
   const __m512i fresh = Twist(a, b, op);
   _mm512_store_si512(s + k, fresh);
-  if constexpr (kCount) counts = CountHits(Temper16(fresh), counts);
-  return counts;
+  return fresh;
 }
 
 template <bool kCount>
+MCAREA_AVX512 __m512i Count(__m512i first, __m512i second, __m512i counts) {
+  if constexpr (kCount) counts = CountHits(Temper16(first), Temper16(second), counts);
+  return counts;
+}
+
+// Two vectors per step, so that the points of both are tested together; 39 vectors in all.
+template <bool kCount>
 MCAREA_AVX512 __m512i RegenerateBody(std::uint32_t* s) {
   __m512i counts = _mm512_setzero_si512();
-  counts = Step<kCount>(s, 0, _mm512_loadu_si512(s + 397), counts);
-  s[kStateWords] = s[0];  // the last word's regeneration reads the new first word
-  for (int k = kLanes; k < 224; k += kLanes) {
-    counts = Step<kCount>(s, k, _mm512_loadu_si512(s + k + 397), counts);
+  {
+    const __m512i first = Step(s, 0, _mm512_loadu_si512(s + 397));
+    s[kStateWords] = s[0];  // the last word's regeneration reads the new first word
+    counts = Count<kCount>(first, Step(s, 16, _mm512_loadu_si512(s + 413)), counts);
   }
-  // Words 621..623 are still old here, 0..12 already new.
-  counts = Step<kCount>(s, 224, RecentOperand(s + 608, s), counts);
-  for (int k = 240; k < kStateWords; k += kLanes) {
-    counts = Step<kCount>(s, k, RecentOperand(s + k - 240, s + k - 224), counts);
+  for (int k = 32; k < 224; k += 2 * kLanes) {
+    const __m512i first = Step(s, k, _mm512_loadu_si512(s + k + 397));
+    counts = Count<kCount>(first, Step(s, k + 16, _mm512_loadu_si512(s + k + 413)), counts);
   }
+  {
+    // Words 621..623 are still old here, 0..12 already new.
+    const __m512i first = Step(s, 224, StraddlingOperand(s + 608, s));
+    counts = Count<kCount>(first, Step(s, 240, _mm512_loadu_si512(s + 13)), counts);
+  }
+  for (int k = 256; k < kStateWords - kLanes; k += 2 * kLanes) {
+    const __m512i first = Step(s, k, _mm512_loadu_si512(s + k - 227));
+    counts = Count<kCount>(first, Step(s, k + 16, _mm512_loadu_si512(s + k - 211)), counts);
+  }
+  const __m512i last = Step(s, kStateWords - kLanes, _mm512_loadu_si512(s + 381));
+  if constexpr (kCount) counts = CountHits(Temper16(last), _mm512_setzero_si512(), counts);
   return counts;
 }
 
