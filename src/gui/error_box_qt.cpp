@@ -1,8 +1,11 @@
 // The Qt widget set's error box.
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QWidget>
 
 #include "gui/widget_set.h"
 
@@ -36,7 +39,10 @@ DialogChoice ShowErrorBox(const std::string& caption, const std::string& text) {
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel);
   if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setStyle(&style);
+  // Without a window manager nothing gives the keyboard back to the window the box interrupted.
+  const QPointer<QWidget> interrupted = QApplication::activeWindow();
   box.exec();
+  if (interrupted) interrupted->activateWindow();
   return box.clickedButton() == ok ? DialogChoice::Ok : DialogChoice::Cancel;
 }
 

@@ -155,6 +155,9 @@ TEST_F(RealWindow, EveryWayOutGivesItsExitCode) {
       if (w.way == kBoxClosed) CloseBox(box);
       if (w.way == kOkThenClose) {
         EXPECT_FALSE(WaitExit(app_, 500ms)) << "OK ended the program";
+        // The keyboard is the window's again: Space reaches the button once more.
+        EXPECT_FALSE(OpenErrorBox("mcarea").empty()) << "no second error box";
+        Keys("Return");
       }
     }
     if (w.way == kClose || w.way == kOkThenClose) CloseBox(main_);
