@@ -20,26 +20,42 @@ std::uint64_t BitsAt(const std::uint64_t* a, int position) {
   return value;
 }
 
-void XorBitsAt(std::uint64_t* a, int position, std::uint64_t value) {
-  const int word = position >> 6, shift = position & 63;
-  a[word] ^= value << shift;
-  if (shift != 0) a[word + 1] ^= value >> (64 - shift);
-}
+// Reduces a polynomial of degree below `top` modulo p, from the top in bands of 623 coefficients:
+// t^D = the lower terms of p, whose highest exponent lies 623 below D, so a folded band lands
+// wholly below itself. Each band is added, shifted, once per lower term.
+constexpr int kBand = kD - kCharPolyExponents[kCharPolyTerms - 2];
+constexpr int kBandWords = (kBand + 63) / 64;
 
-// Reduces a polynomial of degree below `top` modulo p, 64 coefficients at a time from the top:
-// t^D = the lower terms of p, and the second-highest exponent lies more than 64 below D, so a
-// folded chunk never lands on itself.
 void Reduce(std::uint64_t* a, int top) {
-  static_assert(kCharPolyExponents[kCharPolyTerms - 1] - kCharPolyExponents[kCharPolyTerms - 2] >
-                64);
   for (int high = top; high > kD;) {
-    const int low = std::max(kD, high - 64);
+    const int low = std::max(kD, high - kBand);
     const int width = high - low;
-    std::uint64_t chunk = BitsAt(a, low);
-    if (width < 64) chunk &= (std::uint64_t{1} << width) - 1;
-    XorBitsAt(a, low, chunk);
-    for (int term = 0; term < kCharPolyTerms - 1; ++term) {
-      XorBitsAt(a, low - kD + kCharPolyExponents[term], chunk);
+    const int words = (width + 63) / 64;
+    std::uint64_t band[kBandWords + 1];
+    for (int i = 0; i < words; ++i) band[i] = BitsAt(a, low + 64 * i);
+    if (width % 64 != 0) band[words - 1] &= (std::uint64_t{1} << (width % 64)) - 1;
+    band[words] = 0;
+    // Everything at and above `low` is now in the band.
+    const int first = low >> 6;
+    a[first] &= (low & 63) != 0 ? (std::uint64_t{1} << (low & 63)) - 1 : 0;
+    for (int w = first + 1; w <= (high >> 6); ++w) a[w] = 0;
+    // The band at each of the 64 bit offsets once, so that each term is a plain XOR of words.
+    std::uint64_t shifted[64][kBandWords + 1];
+    for (int shift = 0; shift < 64; ++shift) {
+      std::uint64_t carry = 0;
+      for (int i = 0; i <= words; ++i) {
+        shifted[shift][i] = (band[i] << shift) | carry;
+        carry = shift != 0 ? band[i] >> (64 - shift) : 0;
+      }
+    }
+    // The terms in a scattered order: neighbouring exponents update the same words, and taking
+    // them one after the other would chain every update on the one before.
+    for (int step = 0; step < kCharPolyTerms - 1; ++step) {
+      const int term = step * 45 % (kCharPolyTerms - 1);
+      const int to = low - kD + kCharPolyExponents[term];
+      std::uint64_t* out = a + (to >> 6);
+      const std::uint64_t* in = shifted[to & 63];
+      for (int i = 0; i <= words; ++i) out[i] ^= in[i];
     }
     high = low;
   }
