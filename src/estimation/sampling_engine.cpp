@@ -4,9 +4,9 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <span>
-#include <system_error>
 #include <thread>
 
 #ifdef __linux__
@@ -55,11 +55,11 @@ struct Plan {
 struct Shared {
   Plan plan;
   const SamplingKernel* kernel = nullptr;
-  std::uint32_t base[kStateWords];
+  std::uint32_t base[kStateWords] = {};
   std::atomic<int> next_slice{0};
   std::atomic<std::uint64_t> hits{0};
   // Written only by the worker of the last slice.
-  std::uint32_t final_block[kStateWords];
+  std::uint32_t final_block[kStateWords] = {};
   std::int32_t final_index = 0;
   std::uint32_t last_column = 0, last_row = 0;
   // Dots, merged once per worker.
@@ -186,10 +186,10 @@ class Worker {
 
   Shared& shared_;
   const SamplingKernel& kernel_;
-  GeneratorBlock block_;
-  alignas(64) std::uint32_t tempered_[kStateWords];
+  GeneratorBlock block_{};
+  alignas(64) std::uint32_t tempered_[kStateWords] = {};
   DotMarker marker_;
-  JumpWorkspace jump_;
+  JumpWorkspace jump_{};
 };
 
 void RunWorker(Shared& shared) {
@@ -273,7 +273,7 @@ void SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options)
   for (int t = 1; t < threads; ++t) {
     try {
       helpers[static_cast<std::size_t>(t)] = std::thread(RunWorker, std::ref(*shared));
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread to be had: a resource or memory limit
       break;  // fewer helpers: the slices left are taken by those there are
     }
   }

@@ -16,10 +16,10 @@ struct alignas(64) GeneratorBlock {
 
 // Word to point, exactly as Random(200) and Random(100) scale: the upper half of the product.
 inline std::uint32_t ScaleColumn(std::uint32_t word) {
-  return static_cast<std::uint32_t>((std::uint64_t{word} * 200u) >> 32);
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(word) * 200u) >> 32);
 }
 inline std::uint32_t ScaleRow(std::uint32_t word) {
-  return static_cast<std::uint32_t>((std::uint64_t{word} * 100u) >> 32);
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(word) * 100u) >> 32);
 }
 // Y > 0 and |X| + Y <= 100 with X = column - 100: one unsigned compare, since Y - 1 wraps for
 // Y = 0 and 100 - |X| = min(column, 200 - column).
@@ -43,7 +43,7 @@ class DotMarker {
  public:
   void Mark(std::uint32_t column, std::uint32_t row) {
     std::uint8_t& cell = cells_[row * 200u + column];
-    marked_ += cell ^ 1u;
+    marked_ += cell ^ 1;
     cell = 1;
   }
   bool Marked(std::uint32_t column, std::uint32_t row) const {

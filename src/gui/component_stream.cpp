@@ -93,9 +93,11 @@ class StreamReader {
     const std::uint8_t tag = Byte("a property value");
     StoredValue value;
     switch (tag) {
-      case kTagInt8:
-        value.integer = static_cast<std::int8_t>(Unsigned(1, "an integer"));
+      case kTagInt8: {
+        const auto byte = static_cast<std::int32_t>(Unsigned(1, "an integer"));
+        value.integer = byte >= 0x80 ? byte - 0x100 : byte;  // a signed byte
         return value;
+      }
       case kTagInt16:
         value.integer = static_cast<std::int16_t>(Unsigned(2, "an integer"));
         return value;
