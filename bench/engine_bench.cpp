@@ -106,6 +106,20 @@ BENCHMARK(BM_Engine)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The largest run on two threads with the 256-bit kernel, as on a two-core machine with AVX2.
+void BM_LargestRunTwoThreadsAvx2(benchmark::State& state) {
+  if (!KernelSupported(KernelKind::kAvx2)) {
+    state.SkipWithError("this machine cannot run the avx2 kernel");
+    return;
+  }
+  EngineOptions options;
+  options.threads = 2;
+  options.kernel = KernelKind::kAvx2;
+  for (auto _ : state) OneRun(2147483647, options);
+  PerPoint(state, 2147483647);
+}
+BENCHMARK(BM_LargestRunTwoThreadsAvx2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // A jump of about 2^31 words: the polynomial, then its application to a block.
 void BM_JumpPolynomial(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(JumpPolynomialFor(624ull * 3441480));
