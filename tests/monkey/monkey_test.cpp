@@ -248,9 +248,10 @@ class Monkey : public ::testing::Test {
         break;
     }
     QCoreApplication::processEvents();
-    // The offscreen platform has no window manager to give the activation back to the main
-    // window when an error box closes; do what one would.
+    // The offscreen platform has no window manager: the error box itself must give the keyboard
+    // back to the window when it closes. Where it did not, count it and carry on as one would.
     if (!QApplication::activeWindow()) {
+      ++left_inactive_;
       window_->activateWindow();
       QCoreApplication::processEvents();
     }
@@ -297,8 +298,10 @@ class Monkey : public ::testing::Test {
     EXPECT_EQ(Form1->Label2->Caption(), "S= ");
     EXPECT_EQ(Form1->Label3->Left(), 285);
     EXPECT_EQ(Form1->Label3->Top(), 68);
+    EXPECT_EQ(left_inactive_, 0) << "actions after which the window had lost the keyboard";
     QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == button_ || focus == edit_) << "the focus left the button and the edit: "
+    EXPECT_TRUE(focus == button_ || focus == edit_)
+        << "the focus left the button and the edit: "
         << (focus ? focus->metaObject()->className() : "nothing") << ", active window "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
                                          : "none");
@@ -345,6 +348,7 @@ class Monkey : public ::testing::Test {
   std::unique_ptr<QTimer> answerer_;
   std::vector<RunSeen> runs_;
   std::vector<std::string> stray_dialogs_;
+  int left_inactive_ = 0;
 };
 
 TEST_F(Monkey, RandomKeysClicksAndTextsLeaveTheWindowIntactAndRight) {
