@@ -2,7 +2,7 @@
 # size the executable embeds, the software centre's metadata and a manual page per program.
 include(GNUInstallDirs)
 
-set(MCAREA_APP_ID io.github.mcarea.mcarea)
+set(MCAREA_APP_ID org.mcarea.mcarea)
 set(MCAREA_ICON_SIZES 16 32 48 64 128 256)
 
 install(TARGETS mcarea mcarea-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
