@@ -82,7 +82,7 @@ class TextMaker {
       case 3:
         return OneOf({"0", "-0", "$0", "000", " 0", "%0"});  // 0 / 0
       case 4:
-        return "-" + std::to_string(Between(1, 2147483647));  // negative N: -0
+        return std::to_string(-Between(1, 2147483647));  // negative N: -0
       case 5:
         return OneOf({"-2147483648", "-$FFFFFFFF", "$FFFFFFFF", "$1F", "x10", "0X1f", "%101", "&17",
                       "+42", "\t-10", "  42", "0009"});
