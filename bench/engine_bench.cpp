@@ -20,16 +20,21 @@ void PerPoint(benchmark::State& state, std::int64_t points) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// One fresh run of n points: seeding, sampling, marking, counting.
-void OneRun(std::int32_t n, const EngineOptions& options) {
+// One fresh run of n points through a sampling loop: seeding, sampling, marking, counting.
+template <typename Loop>
+void OneRunWith(std::int32_t n, Loop loop) {
   std::int32_t N = n, M = 0, I = 0;
   double X = 0, Y = 0;
   RunVariables v{N, M, I, X, Y};
   DotField dots;
   RandSeed = 1;
   OldRandSeed = 0;
-  SamplePoints(v, dots, options);
+  loop(v, dots);
   benchmark::DoNotOptimize(M);
+}
+
+void OneRun(std::int32_t n, const EngineOptions& options) {
+  OneRunWith(n, [&](RunVariables& v, DotField& dots) { SamplePoints(v, dots, options); });
 }
 
 void BM_PlainMt19937Loop(benchmark::State& state) {
@@ -54,16 +59,7 @@ BENCHMARK(BM_PlainMt19937Loop)->Arg(1 << 22)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceLoop(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
-  for (auto _ : state) {
-    std::int32_t N = n, M = 0, I = 0;
-    double X = 0, Y = 0;
-    RunVariables v{N, M, I, X, Y};
-    DotField dots;
-    RandSeed = 1;
-    OldRandSeed = 0;
-    SampleReference(v, dots);
-    benchmark::DoNotOptimize(M);
-  }
+  for (auto _ : state) OneRunWith(n, SampleReference);
   PerPoint(state, n);
 }
 BENCHMARK(BM_ReferenceLoop)->Arg(1 << 22)->Unit(benchmark::kMillisecond);

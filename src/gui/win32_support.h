@@ -6,11 +6,12 @@
 
 #include <string>
 
+#include "platform/text_win32.h"
+
 namespace gui::ws::win32 {
 
-// Our texts are UTF-8; the system's wide functions take UTF-16.
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
+using platform::Utf8;
+using platform::Wide;
 
 HINSTANCE Instance();
 
