@@ -2,21 +2,7 @@
 // listed), on whatever display the environment names (offscreen or a private X server).
 #include <gtest/gtest.h>
 
-#include "gui/application.h"
-#include "gui/widget_set.h"
-
-namespace {
-
-class WidgetSetEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { gui::Application.Initialize(); }
-  void TearDown() override {
-    gui::Application.ReleaseForms();
-    gui::ws::Finalize();
-  }
-};
-
-}  // namespace
+#include "widget_set_environment.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

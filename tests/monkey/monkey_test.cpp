@@ -27,6 +27,7 @@
 #include "gui/application.h"
 #include "gui/widget_set.h"
 #include "unit1.h"
+#include "widget_set_environment.h"
 
 namespace {
 
@@ -380,15 +381,6 @@ TEST_F(Monkey, RandomKeysClicksAndTextsLeaveTheWindowIntactAndRight) {
   CheckWindow();
 }
 
-class WidgetSet : public ::testing::Environment {
- public:
-  void SetUp() override { gui::Application.Initialize(); }
-  void TearDown() override {
-    gui::Application.ReleaseForms();
-    gui::ws::Finalize();
-  }
-};
-
 // The offscreen platform says on every resize of a label that it cannot pass on size hints.
 void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.contains("propagateSizeHints")) return;
@@ -400,6 +392,6 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char** argv) {
   qInstallMessageHandler(QuietOffscreenNotes);
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new WidgetSet);  // gtest takes ownership
+  ::testing::AddGlobalTestEnvironment(new WidgetSetEnvironment);  // gtest takes ownership
   return RUN_ALL_TESTS();
 }
