@@ -32,35 +32,40 @@ const char* const kHelp =
 
 namespace {
 
-std::optional<std::uint32_t> ParseSeed(const std::string& text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
+// Plain decimal digits only (no sign, no blank), at most max_digits of them, within low..high.
+std::optional<std::uint64_t> ParseDecimal(const std::string& text, std::size_t max_digits,
+                                          std::uint64_t low, std::uint64_t high) {
+  if (text.empty() || text.size() > max_digits) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<unsigned>(c - '0');
   }
-  if (value > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<std::uint32_t> ParseSeed(const std::string& text) {
+  const auto value = ParseDecimal(text, 10, 0, 0xFFFFFFFFull);
+  if (!value) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
 }
 
 std::optional<int> ParseThreads(const std::string& text) {
-  if (text.empty() || text.size() > 3) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > 256) return std::nullopt;
-  return value;
+  const auto value = ParseDecimal(text, 3, 1, 256);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 // One whole UTF-8 character: a lead byte and exactly the continuation bytes it announces.
 bool IsOneCharacter(const std::string& text) {
   if (text.empty()) return false;
   const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                             : (lead >> 3) == 0x1E                ? 4
-                                                                  : 0;
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
   if (length == 0 || text.size() != length) return false;
   for (std::size_t i = 1; i < length; ++i) {
     if ((static_cast<unsigned char>(text[i]) >> 6) != 0x2) return false;
@@ -78,12 +83,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
-      if (!options_ended && arg.size() >= 2 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9')) {
-        parsed.error = "unknown option " + arg;
-        return parsed;
-      }
       if (!options_ended && arg.size() >= 2 && arg[0] == '-') {
-        parsed.error = "a negative N must follow --";
+        const bool looks_negative = arg[1] >= '0' && arg[1] <= '9';
+        parsed.error = looks_negative ? "a negative N must follow --" : "unknown option " + arg;
         return parsed;
       }
       positional.push_back(arg);

@@ -23,13 +23,16 @@ void SetTickCountSource(std::function<std::uint32_t()> source) {
   TickSource() = source ? std::move(source) : std::function<std::uint32_t()>(platform::TickCount);
 }
 
-std::uint32_t ReadTickCount() { return TickSource()(); }
+std::uint32_t ReadTickCount() {
+  return TickSource()();
+}
 
-void Randomize() { RandSeed = ReadTickCount(); }
+void Randomize() {
+  RandSeed = ReadTickCount();
+}
 
 std::int32_t Random(std::int32_t n) {
-  const std::uint64_t u = genrand_MT19937();
-  return static_cast<std::int32_t>((u * static_cast<std::uint32_t>(n)) >> 32);
+  return static_cast<std::int32_t>(ScaleWord(genrand_MT19937(), static_cast<std::uint32_t>(n)));
 }
 
 void sgenrand_MT19937(std::uint32_t seed) {
@@ -54,14 +57,6 @@ void RegenerateBlock(std::uint32_t* state) {
   }
   const std::uint32_t y = (state[kStateWords - 1] & kUpper) | (state[0] & kLower);
   state[kStateWords - 1] = state[396] ^ (y >> 1) ^ mag01[y & 1u];
-}
-
-std::uint32_t Temper(std::uint32_t y) {
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9D2C5680u;
-  y ^= (y << 15) & 0xEFC60000u;
-  y ^= y >> 18;
-  return y;
 }
 
 std::uint32_t genrand_MT19937() {

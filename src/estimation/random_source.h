@@ -28,7 +28,20 @@ void sgenrand_MT19937(std::uint32_t seed);
 
 // One regeneration of the block in place, shared with the fast engine.
 void RegenerateBlock(std::uint32_t* state);
-std::uint32_t Temper(std::uint32_t y);
+
+// The published generator's output tempering; inline, since the engine's inner loops use it too.
+inline std::uint32_t Temper(std::uint32_t y) {
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+// A word scaled to 0 .. n-1 as Random does it: the upper half of the 64-bit product u * n.
+inline std::uint32_t ScaleWord(std::uint32_t word, std::uint32_t n) {
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(word) * n) >> 32);
+}
 
 // Back to the state at program start (tests and tools that run several independent processes'
 // worth of runs in one).

@@ -122,9 +122,9 @@ class Worker {
       }
       if (pos == kStateWords - 1) {
         // A point whose column word ends one block and whose row word starts the next.
-        straddle_column = TemperWord(Words()[kStateWords - 1]);
+        straddle_column = estimation::Temper(Words()[kStateWords - 1]);
         kernel_.regenerate(block_);
-        straddle_row = TemperWord(Words()[0]);
+        straddle_row = estimation::Temper(Words()[0]);
         hits += Visit(ScaleColumn(straddle_column), ScaleRow(straddle_row));
         pos = 1;
         --left;
@@ -140,8 +140,8 @@ class Worker {
       std::memcpy(shared_.final_block, Words(), sizeof shared_.final_block);
       shared_.final_index = pos;
       if (pos >= 2) {
-        shared_.last_column = TemperWord(Words()[pos - 2]);
-        shared_.last_row = TemperWord(Words()[pos - 1]);
+        shared_.last_column = estimation::Temper(Words()[pos - 2]);
+        shared_.last_row = estimation::Temper(Words()[pos - 1]);
       } else {
         shared_.last_column = straddle_column;
         shared_.last_row = straddle_row;

@@ -124,7 +124,7 @@ __attribute__((target("avx2"))) void Temper(const std::uint32_t* in, std::uint32
   for (; i + kLanes <= count; i += kLanes) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Temper8(LoadU(in + i)));
   }
-  for (; i < count; ++i) out[i] = TemperWord(in[i]);
+  for (; i < count; ++i) out[i] = estimation::Temper(in[i]);
 }
 
 __attribute__((target("avx2"))) void AccumulateWindows(const std::uint64_t* bits, int bit_count,

@@ -13,14 +13,14 @@ std::uint64_t RegenerateCount(GeneratorBlock& block) {
   RegenerateBlock(block.words);
   std::uint64_t hits = 0;
   for (int k = 0; k < kStateWords; k += 2) {
-    hits += IsHitCell(ScaleColumn(TemperWord(block.words[k])),
-                      ScaleRow(TemperWord(block.words[k + 1])));
+    hits += IsHitCell(ScaleColumn(estimation::Temper(block.words[k])),
+                      ScaleRow(estimation::Temper(block.words[k + 1])));
   }
   return hits;
 }
 
 void Temper(const std::uint32_t* in, std::uint32_t* out, int count) {
-  for (int i = 0; i < count; ++i) out[i] = TemperWord(in[i]);
+  for (int i = 0; i < count; ++i) out[i] = estimation::Temper(in[i]);
 }
 
 void AccumulateWindows(const std::uint64_t* bits, int bit_count, const std::uint32_t* sequence,

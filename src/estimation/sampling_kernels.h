@@ -14,26 +14,18 @@ struct alignas(64) GeneratorBlock {
   std::uint32_t words[kStateWords + kBlockPadding];
 };
 
-// Word to point, exactly as Random(200) and Random(100) scale: the upper half of the product.
+// Word to point, exactly as Random(200) and Random(100) scale.
 inline std::uint32_t ScaleColumn(std::uint32_t word) {
-  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(word) * 200u) >> 32);
+  return ScaleWord(word, 200u);
 }
 inline std::uint32_t ScaleRow(std::uint32_t word) {
-  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(word) * 100u) >> 32);
+  return ScaleWord(word, 100u);
 }
 // Y > 0 and |X| + Y <= 100 with X = column - 100: one unsigned compare, since Y - 1 wraps for
 // Y = 0 and 100 - |X| = min(column, 200 - column).
 inline bool IsHitCell(std::uint32_t column, std::uint32_t row) {
   const std::uint32_t room = column < 200u - column ? column : 200u - column;
   return row - 1u < room;
-}
-
-inline std::uint32_t TemperWord(std::uint32_t y) {
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9D2C5680u;
-  y ^= (y << 15) & 0xEFC60000u;
-  y ^= y >> 18;
-  return y;
 }
 
 // The dots one worker has set, one byte per position so that marking needs no read-modify-write
