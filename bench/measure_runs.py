@@ -11,7 +11,7 @@ import time
 
 BUILD = sys.argv[1]
 SIZES = [int(n) for n in sys.argv[2:]] or [100000000, 2147483647]
-CLI = os.path.join(BUILD, "tools", "mcarea-cli")
+CLI = os.path.join(BUILD, "cli", "mcarea-cli")
 PLAIN = os.path.join(BUILD, "bench", "plain_mt19937_run")
 CORES = len(os.sched_getaffinity(0))
 SEED = "1"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "estimation/estimation_run.h"
+#include "run/estimation_run.h"
 
 TForm1* Form1 = nullptr;
 
@@ -16,10 +16,10 @@ double Y = 0;
 namespace {
 
 // What a run touches of the window.
-class Form1RunWindow : public estimation::RunWindow {
+class Form1RunWindow : public run::RunWindow {
  public:
   explicit Form1RunWindow(TForm1& form) : form_(form) {}
-  estimation::DrawingSurface& Canvas() override { return form_.Image1->Canvas(); }
+  picture::DrawingSurface& Canvas() override { return form_.Image1->Canvas(); }
   std::string EditText() override { return form_.Edit1->Text(); }
   void SetResultText(const std::string& text) override { form_.Label3->SetCaption(text); }
 
@@ -42,5 +42,5 @@ void TForm1::Publish(gui::Published& published) {
 void TForm1::Button1Click(gui::TObject*) {
   Form1RunWindow window(*this);
   estimation::RunVariables variables{N, M, I, X, Y};
-  estimation::EstimationRun(window, variables);
+  run::EstimationRun(window, variables);
 }

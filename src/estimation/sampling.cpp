@@ -3,7 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
-#include "estimation/errors.h"
+#include "base/errors.h"
 #include "estimation/random_source.h"
 
 namespace estimation {
@@ -47,7 +47,7 @@ Extended Estimate(std::int32_t M, std::int32_t N) {
   volatile Extended quotient = dividend / divisor;
   const bool invalid = std::fetestexcept(FE_INVALID) != 0;
   std::fesetenv(&saved);
-  if (invalid) throw EInvalidOp();
+  if (invalid) throw base::EInvalidOp();
   return quotient;
 }
 

@@ -3,9 +3,11 @@
 #include <bitset>
 #include <cstdint>
 
-#include "estimation/extended.h"
+#include "texts/extended.h"
 
 namespace estimation {
+
+using Extended = texts::Extended;
 
 // The run's state variables. They are owned by whoever runs estimations (the window module keeps
 // them at module level, as the run has always had them); the run reaches them through this.

@@ -4,11 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "estimation/errors.h"
-#include "estimation/number_texts.h"
+#include "base/errors.h"
 #include "gui/embedded_resources.h"
-#include "gui/errors.h"
-#include "platform/decimal_separator.h"
+#include "gui/gui_errors.h"
 
 namespace gui {
 
@@ -24,7 +22,7 @@ namespace {
 // An error that escaped the entry itself (the window could not be built, say): the same dialog,
 // then the runtime's exit code for it, 217, after OK.
 [[noreturn]] void ReportUncaughtError() {
-  const std::string message = estimation::WithFullStop(ErrorMessage(std::current_exception()));
+  const std::string message = base::WithFullStop(ErrorMessage(std::current_exception()));
   if (!ws::Initialized()) {
     std::fprintf(stderr, "%s\n", message.c_str());
     EndAtOnce(217);
@@ -43,7 +41,7 @@ std::string ErrorDialogText(const std::string& message) {
 std::string ErrorMessage(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);
-  } catch (const estimation::Exception& e) {
+  } catch (const base::Exception& e) {
     return e.Message();
   } catch (const std::exception& e) {
     return e.what();
@@ -60,7 +58,6 @@ void TApplication::Initialize() {
     }
   }
   ws::Initialize(icon);
-  estimation::SetDecimalSeparator(platform::LocaleDecimalSeparator());
   std::set_terminate(&ReportUncaughtError);
 }
 
@@ -97,7 +94,7 @@ void TApplication::HandleException(TObject*) noexcept {
 
 void TApplication::ShowException(const std::string& message) {
   if (ending_) return;
-  const std::string text = ErrorDialogText(estimation::WithFullStop(message));
+  const std::string text = ErrorDialogText(base::WithFullStop(message));
   if (ws::ShowErrorBox(Title(), text) != ws::DialogChoice::Ok) {
     ending_ = true;
     EndAtOnce(0);

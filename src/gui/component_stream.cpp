@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/errors.h"
+#include "gui/gui_errors.h"
 
 namespace gui {
 namespace {

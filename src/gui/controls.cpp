@@ -1,7 +1,7 @@
 #include "gui/controls.h"
 
 #include "gui/application.h"
-#include "gui/errors.h"
+#include "gui/gui_errors.h"
 #include "gui/forms.h"
 #include "gui/stored_values.h"
 

@@ -4,19 +4,11 @@
 
 #include <set>
 
-#include "gui/embedded_resources.h"
-#include "gui/errors.h"
+#include "gui/gui_errors.h"
 #include "gui/forms.h"
 
 namespace gui {
 namespace {
-
-std::string InCapitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 void ApplyProperties(TControl& control, const ComponentRecord& record, TForm& owner) {
   for (const StoredProperty& property : record.properties) {
@@ -35,13 +27,6 @@ std::unique_ptr<TControl> CreateControlByClassName(const std::string& class_name
   if (class_name == "TLabel") return std::make_unique<TLabel>(owner);
   if (class_name == "TImage") return std::make_unique<TImage>(owner);
   return nullptr;
-}
-
-void TForm::Construct() {
-  const std::string resource = InCapitals(ClassName());
-  const EmbeddedResource* definition = FindEmbeddedResource(resource);
-  if (!definition) throw EReadError("Stored window definition " + resource + " not found");
-  ConstructFrom({definition->data, definition->size});
 }
 
 void TForm::ConstructFrom(std::span<const std::uint8_t> definition) {

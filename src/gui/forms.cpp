@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
-#include "gui/application.h"
+#include "gui/embedded_resources.h"
+#include "gui/gui_errors.h"
 #include "gui/stored_values.h"
 
 namespace gui {
+namespace {
+
+std::string InCapitals(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
 
 bool Published::BindField(const std::string& name, TControl* control) const {
   const auto field = fields_.find(name);
@@ -18,11 +30,19 @@ const TNotifyEvent* Published::FindMethod(const std::string& name) const {
 }
 
 TForm::TForm() {
-  auto window = ws::CreateWindow([this] {
+  auto window = ws::CreateFormWindow([this] {
     if (OnClosed) OnClosed();
   });
   window_ = window.get();
   Attach(std::move(window));
+}
+
+// The stored definition is the resource named after the window class, in capitals.
+void TForm::Construct() {
+  const std::string resource = InCapitals(ClassName());
+  const EmbeddedResource* definition = FindEmbeddedResource(resource);
+  if (!definition) throw EReadError("Stored window definition " + resource + " not found");
+  ConstructFrom({definition->data, definition->size});
 }
 
 // The controls go first: their native widgets live inside the window's.

@@ -1,6 +1,6 @@
 #include "gui/stored_values.h"
 
-#include "gui/errors.h"
+#include "gui/gui_errors.h"
 
 namespace gui {
 namespace {

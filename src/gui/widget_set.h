@@ -64,7 +64,7 @@ void Finalize();
 // The running executable's path, for the application title.
 std::string ExecutablePath();
 
-std::unique_ptr<NativeWindow> CreateWindow(std::function<void()> on_close);
+std::unique_ptr<NativeWindow> CreateFormWindow(std::function<void()> on_close);
 std::unique_ptr<NativeControl> CreateButton(NativeWindow& parent, std::function<void()> on_click);
 std::unique_ptr<NativeControl> CreateEdit(NativeWindow& parent);
 std::unique_ptr<NativeControl> CreateLabel(NativeWindow& parent);

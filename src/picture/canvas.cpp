@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "estimation/errors.h"
+#include "base/errors.h"
 
 namespace picture {
 
 void TCanvas::RequireSurface() const {
   if (bitmap_.Width() == 0 || bitmap_.Height() == 0) {
-    throw estimation::EInvalidOperation("Canvas does not allow drawing");
+    throw base::EInvalidOperation("Canvas does not allow drawing");
   }
 }
 

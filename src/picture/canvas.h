@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "estimation/estimation_run.h"
 #include "picture/bitmap.h"
+#include "picture/drawing_surface.h"
 
 namespace picture {
 
@@ -32,7 +32,7 @@ struct TPoint {
 // The drawing surface of one bitmap. Boxes are given by their top-left pixel and the point just
 // past their bottom-right pixel; lines include their start and exclude their end pixel; points
 // outside the bitmap are skipped without error.
-class TCanvas : public estimation::DrawingSurface {
+class TCanvas : public DrawingSurface {
  public:
   explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/component_stream.h"
-#include "gui/errors.h"
+#include "gui/gui_errors.h"
 #include "unit1.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "gui/embedded_resources.h"
 #include "gui/widget_set.h"
-#include "platform/decimal_separator.h"
 
 namespace gui::ws {
 namespace {
@@ -42,7 +41,7 @@ std::string ExecutablePath() {
   return "/fuzz/mcarea";
 }
 
-std::unique_ptr<NativeWindow> CreateWindow(std::function<void()>) {
+std::unique_ptr<NativeWindow> CreateFormWindow(std::function<void()>) {
   return std::make_unique<MemoryControl>();
 }
 std::unique_ptr<NativeControl> CreateButton(NativeWindow&, std::function<void()>) {
@@ -69,9 +68,3 @@ std::span<const EmbeddedResource> EmbeddedResources() {
   return {};
 }
 }  // namespace gui
-
-namespace platform {
-std::string LocaleDecimalSeparator() {
-  return ".";
-}
-}  // namespace platform

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "estimation/errors.h"
-#include "estimation/number_texts.h"
+#include "base/errors.h"
+#include "texts/number_texts.h"
 #include "estimation/sampling.h"
 
 namespace {
@@ -123,15 +123,15 @@ bool ReadBack(const std::string& text, Int128& digits, int& power) {
 }
 
 void Check(const Run& run, const std::string& ds) {
-  estimation::Extended s = 0;
+  texts::Extended s = 0;
   try {
     s = estimation::Estimate(run.M, run.N);
-  } catch (const estimation::EInvalidOp& e) {
+  } catch (const base::EInvalidOp& e) {
     if (run.M != 0 || run.N != 0) Fail(run, ds, "", "EInvalidOp for a count that is not 0/0");
     return;
   }
   if (run.M == 0 && run.N == 0) Fail(run, ds, "", "0/0 gave no EInvalidOp");
-  const std::string shown = estimation::FloatToStr(s, ds);
+  const std::string shown = texts::FloatToStr(s, ds);
 
   const bool negative = (run.N < 0) != (run.M < 0);
   if (negative != (shown.rfind('-', 0) == 0)) Fail(run, ds, shown, "wrong sign");

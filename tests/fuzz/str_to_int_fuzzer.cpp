@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "estimation/errors.h"
-#include "estimation/number_texts.h"
+#include "base/errors.h"
+#include "texts/number_texts.h"
 #include "plain_str_to_int.h"
 
 namespace {
@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::optional<std::int32_t> expected = fuzz::PlainStrToInt(text);
   try {
-    const std::int32_t value = estimation::StrToInt(text);
+    const std::int32_t value = texts::StrToInt(text);
     if (!expected) Fail(text, "accepted as " + std::to_string(value) + ", expected invalid");
     if (value != *expected) {
       Fail(text, "read as " + std::to_string(value) + ", expected " + std::to_string(*expected));
     }
-  } catch (const estimation::EConvertError& e) {
+  } catch (const base::EConvertError& e) {
     if (expected) Fail(text, "rejected, expected " + std::to_string(*expected));
     if (e.Message() != "\"" + text + "\" is an invalid integer") {
       Fail(text, "message does not quote the text exactly: " + e.Message());

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "gui/errors.h"
+#include "gui/gui_errors.h"
 #include "stream_builder.h"
 
 namespace gui {

@@ -1,7 +1,7 @@
 // Building the main window from damaged definitions: each gives one clear error.
 #include <gtest/gtest.h>
 
-#include "gui/errors.h"
+#include "gui/gui_errors.h"
 #include "stream_builder.h"
 #include "unit1.h"
 
@@ -14,7 +14,7 @@ std::string BuildError(const Record& root) {
   const testing_streams::Bytes bytes = testing_streams::Encode(root);
   try {
     form.ConstructFrom(bytes);
-  } catch (const estimation::Exception& e) {
+  } catch (const base::Exception& e) {
     return std::string(e.ClassName()) + ": " + e.Message();
   }
   return "(no error)";

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "estimation/errors.h"
+#include "base/errors.h"
 #include "gui/widget_set.h"
 #include "window_fixture.h"
 
@@ -179,7 +179,7 @@ TEST(ErrorDialogText, FullStopRuleAndCarriageReturns) {
       {"", "\r\rPress OK"},
   };
   for (const auto& c : cases) {
-    const std::string text = gui::ErrorDialogText(estimation::WithFullStop(c.message));
+    const std::string text = gui::ErrorDialogText(base::WithFullStop(c.message));
     EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos);
   }
@@ -207,7 +207,7 @@ TEST_F(WindowDeathTest, ASecondErrorDuringAReportEndsWithZeroAndNoDialog) {
       {
         QTimer::singleShot(50, [] {
           try {
-            throw estimation::EInvalidOp();
+            throw base::EInvalidOp();
           } catch (...) {
             gui::Application.HandleException(nullptr);
           }

@@ -1,8 +1,8 @@
 // Reads "M N" pairs and prints the text of S = 2M / N for each, one per line (for the model test).
 #include <iostream>
 
-#include "estimation/errors.h"
-#include "estimation/number_texts.h"
+#include "base/errors.h"
+#include "texts/number_texts.h"
 #include "estimation/sampling.h"
 
 int main(int argc, char** argv) {
@@ -10,11 +10,11 @@ int main(int argc, char** argv) {
   long long m = 0, n = 0;
   while (std::cin >> m >> n) {
     try {
-      std::cout << estimation::FloatToStr(
+      std::cout << texts::FloatToStr(
                        estimation::Estimate(static_cast<std::int32_t>(m), static_cast<std::int32_t>(n)),
                        separator)
                 << "\n";
-    } catch (const estimation::Exception& e) {
+    } catch (const base::Exception& e) {
       std::cout << e.Message() << "\n";
     }
   }

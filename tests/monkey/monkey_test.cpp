@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "estimation/errors.h"
-#include "estimation/number_texts.h"
+#include "base/errors.h"
+#include "texts/number_texts.h"
 #include "estimation/random_source.h"
 #include "gui/application.h"
 #include "gui/widget_set.h"
@@ -50,7 +50,7 @@ BatchResult RunBatch(const std::string& text, std::uint32_t seed) {
   const QString picture = dir.filePath("picture.ppm");
   QProcess cli;
   cli.start(MCAREA_CLI, {"--seed", QString::number(seed), "--separator",
-                         QString::fromStdString(estimation::DecimalSeparator()), "--picture",
+                         QString::fromStdString(texts::DecimalSeparator()), "--picture",
                          picture, "--", QString::fromStdString(text)});
   cli.waitForFinished(120000);
   BatchResult result;
@@ -265,8 +265,8 @@ class Monkey : public ::testing::Test {
       const RunSeen& run = runs_[i];
       std::optional<std::int32_t> n;
       try {
-        n = estimation::StrToInt(run.text);
-      } catch (const estimation::EConvertError&) {
+        n = texts::StrToInt(run.text);
+      } catch (const base::EConvertError&) {
       }
       const std::string shown = run.text.size() > 60 ? run.text.substr(0, 60) + "..." : run.text;
       if (!n) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace base {
+
+// The error classes every layer raises; each carries its fixed English message and its class
+// name, which the error report and the batch front end show.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+  // The whole message, even where the typed text held a NUL character that what() would cut.
+  const std::string& Message() const { return message_; }
+  virtual const char* ClassName() const { return "Exception"; }
+
+ private:
+  std::string message_;
+};
+
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EConvertError"; }
+};
+
+class EInvalidOp : public Exception {
+ public:
+  EInvalidOp() : Exception("Invalid floating point operation") {}
+  const char* ClassName() const override { return "EInvalidOp"; }
+};
+
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EInvalidOperation"; }
+};
+
+// How a message is shown to the user: with a full stop at its end, unless it is empty or already
+// ends in one.
+inline std::string WithFullStop(const std::string& message) {
+  if (message.empty() || message.back() == '.') return message;
+  return message + ".";
+}
+
+}  // namespace base

@@ -1,0 +1,127 @@
+// The Win32 widget set: the toolkit's start and end, the event loop and the executable's path.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "gui/widget_set.h"
+#include "gui/win32/win32_support.h"
+
+namespace gui::ws {
+namespace win32 {
+namespace {
+
+bool started = false;
+HFONT font = nullptr;
+std::vector<HWND> navigable;
+
+}  // namespace
+
+const wchar_t kFormClass[] = L"McareaForm";
+const wchar_t kPictureClass[] = L"McareaPicture";
+
+HINSTANCE Instance() {
+  return GetModuleHandleW(nullptr);
+}
+
+void RegisterClasses(HICON icon, HICON small_icon) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = FormProcedure;
+  form.hInstance = Instance();
+  form.hIcon = icon;
+  form.hIconSm = small_icon;
+  form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  form.lpszClassName = kFormClass;
+  RegisterClassExW(&form);
+
+  WNDCLASSEXW picture{};
+  picture.cbSize = sizeof picture;
+  picture.lpfnWndProc = PictureProcedure;
+  picture.hInstance = Instance();
+  picture.hCursor = form.hCursor;
+  // Before the first run there is no picture: the window's own background shows.
+  picture.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  picture.lpszClassName = kPictureClass;
+  RegisterClassExW(&picture);
+}
+
+HFONT DefaultFont() {
+  if (!font) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+      font = CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
+  return font;
+}
+
+void AddNavigableWindow(HWND window) {
+  navigable.push_back(window);
+}
+
+void RemoveNavigableWindow(HWND window) {
+  navigable.erase(std::remove(navigable.begin(), navigable.end(), window), navigable.end());
+}
+
+bool IsNavigableWindow(HWND window) {
+  return std::find(navigable.begin(), navigable.end(), window) != navigable.end();
+}
+
+}  // namespace win32
+
+std::string ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return win32::Utf8(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+void Initialize(const std::vector<std::pair<const unsigned char*, std::size_t>>& icon_pngs) {
+  // The icon comes from the executable's own icon group, the one the system shows for the file.
+  (void)icon_pngs;
+  if (win32::started) return;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  const auto load = [](int metric_x, int metric_y) {
+    return static_cast<HICON>(LoadImageW(win32::Instance(), L"MAINICON", IMAGE_ICON,
+                                         GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
+                                         LR_DEFAULTCOLOR));
+  };
+  win32::RegisterClasses(load(SM_CXICON, SM_CYICON), load(SM_CXSMICON, SM_CYSMICON));
+  win32::started = true;
+}
+
+bool Initialized() {
+  return win32::started;
+}
+
+void RunLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab, Enter and the focused button as default button, as in a dialog.
+    const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && win32::IsNavigableWindow(root) && IsDialogMessageW(root, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void Terminate() {
+  PostQuitMessage(0);
+}
+
+void Finalize() {}
+
+}  // namespace gui::ws

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "estimation/sampling.h"
+#include "picture/drawing_surface.h"
+
+namespace run {
+
+// What a run touches of the window: the picture's canvas (made on the first request), the text
+// typed for N and the caption that shows S. The window and the batch front end both supply one,
+// so the two cannot drift apart.
+class RunWindow {
+ public:
+  virtual ~RunWindow() = default;
+  virtual picture::DrawingSurface& Canvas() = 0;
+  virtual std::string EditText() = 0;
+  virtual void SetResultText(const std::string& text) = 0;
+};
+
+// One whole estimation: clear, read N, outline, re-seed, sample, estimate, show. Catches
+// nothing: an error ends the run where it arises and leaves the picture as far as it got.
+void EstimationRun(RunWindow& window, estimation::RunVariables& v);
+
+}  // namespace run
