@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_options.h"
 #include "base/errors.h"
-#include "run/estimation_run.h"
-#include "texts/number_texts.h"
+#include "cli/cli_options.h"
+#include "cli/json_report.h"
+#include "cli/picture_file.h"
 #include "estimation/random_source.h"
 #include "estimation/sampling.h"
 #include "estimation/sampling_engine.h"
-#include "cli/json_report.h"
 #include "picture/image_picture.h"
-#include "cli/picture_file.h"
 #include "platform/locale_separator.h"
 #include "platform/tick_count.h"
+#include "run/estimation_run.h"
+#include "texts/number_texts.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ std::string StandardError(std::int32_t M, std::int32_t N) {
 // What the run left, for --json. N counts as read when its text converts; M, the estimate and
 // the standard error follow from it.
 cli::RunReport MakeReport(const std::string& n_text, std::int32_t M,
-                            const std::optional<std::string>& caption,
-                            std::optional<std::uint32_t> seed, double seconds) {
+                          const std::optional<std::string>& caption,
+                          std::optional<std::uint32_t> seed, double seconds) {
   cli::RunReport report;
   report.n_text = n_text;
   report.seed = seed;
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   }
 
   texts::SetDecimalSeparator(options.separator ? *options.separator
-                                                    : platform::LocaleDecimalSeparator());
+                                               : platform::LocaleDecimalSeparator());
   if (options.threads) estimation::SetEngineThreads(*options.threads);
   std::optional<std::uint32_t> seed_used;
   estimation::SetTickCountSource([&] {

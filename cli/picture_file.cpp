@@ -118,8 +118,9 @@ std::string WritePicture(const picture::TBitmap& bitmap, const std::string& path
   if (format == PictureFormat::kUnknown) return "unknown picture format (use .png or .ppm)";
   const Bytes data = format == PictureFormat::kPng ? EncodePng(bitmap) : EncodePpm(bitmap);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(data.data()),
-                       static_cast<std::streamsize>(data.size()));
+  if (file)
+    file.write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
   if (file) file.close();
   if (!file) return std::strerror(errno);
   return {};

@@ -13,8 +13,12 @@ void DrawSamplePoint(double& X, double& Y) {
   Y = static_cast<double>(Random(100));
 }
 
-int DotColumn(double X) { return static_cast<int>(std::nearbyint(X)) + 100; }
-int DotRow(double Y) { return static_cast<int>(std::nearbyint(Y)) + 100; }
+int DotColumn(double X) {
+  return static_cast<int>(std::nearbyint(X)) + 100;
+}
+int DotRow(double Y) {
+  return static_cast<int>(std::nearbyint(Y)) + 100;
+}
 
 bool IsHit(double X, double Y) {
   const Extended kThreshold = 100.0L;

@@ -1,8 +1,8 @@
 #include "gui/controls.h"
 
 #include "gui/application.h"
-#include "gui/gui_errors.h"
 #include "gui/forms.h"
+#include "gui/gui_errors.h"
 #include "gui/stored_values.h"
 
 namespace gui {

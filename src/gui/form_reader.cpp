@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "gui/gui_errors.h"
 #include "gui/forms.h"
+#include "gui/gui_errors.h"
 
 namespace gui {
 namespace {

@@ -18,7 +18,6 @@ std::string InCapitals(std::string text) {
 
 }  // namespace
 
-
 bool Published::BindField(const std::string& name, TControl* control) const {
   const auto field = fields_.find(name);
   return field == fields_.end() || field->second(control);

@@ -11,7 +11,9 @@ std::string& Separator() {
 }
 }  // namespace
 
-const std::string& DecimalSeparator() { return Separator(); }
+const std::string& DecimalSeparator() {
+  return Separator();
+}
 
 void SetDecimalSeparator(std::string separator) {
   Separator() = separator.empty() ? std::string(".") : std::move(separator);

@@ -115,7 +115,9 @@ std::string ExponentForm(Extended value, const std::string& separator) {
 
 }  // namespace
 
-std::string FloatToStr(Extended value) { return FloatToStr(value, DecimalSeparator()); }
+std::string FloatToStr(Extended value) {
+  return FloatToStr(value, DecimalSeparator());
+}
 
 std::string FloatToStr(Extended value, const std::string& separator) {
   const bool negative = std::signbit(value);

@@ -54,7 +54,9 @@ std::int32_t StrToInt(const std::string& text) {
   if (pos >= end) Invalid(text);
 
   // Decimal texts are signed 32-bit values; the other radixes are 32-bit patterns.
-  const std::uint64_t limit = radix != 10 ? 0xFFFFFFFFull : negative ? 0x80000000ull : 0x7FFFFFFFull;
+  const std::uint64_t limit = radix != 10 ? 0xFFFFFFFFull
+                              : negative  ? 0x80000000ull
+                                          : 0x7FFFFFFFull;
   std::uint64_t magnitude = 0;
   for (; pos < end; ++pos) {
     const int digit = DigitValue(text[pos]);

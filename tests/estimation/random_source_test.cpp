@@ -44,7 +44,7 @@ TEST_F(RandomSourceTest, WordsFollowThePublishedGeneratorAcrossBlocks) {
 TEST_F(RandomSourceTest, PairsFromSeedOne) {
   SeedWith(1);
   const auto pairs = Pairs(315);
-  const std::vector<std::pair<int, int>> first = {{83, 99}, {144, 93}, {0, 12}, {60, 99},
+  const std::vector<std::pair<int, int>> first = {{83, 99}, {144, 93}, {0, 12},  {60, 99},
                                                   {29, 23}, {18, 39},  {37, 38}, {69, 66}};
   EXPECT_EQ(std::vector(pairs.begin(), pairs.begin() + 8), first);
   const std::vector<std::pair<int, int>> edge = {

@@ -1,3 +1,5 @@
+#include "estimation/sampling.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -6,7 +8,6 @@
 
 #include "base/errors.h"
 #include "estimation/random_source.h"
-#include "estimation/sampling.h"
 
 namespace estimation {
 namespace {
@@ -17,8 +18,8 @@ TEST(CountingTest, HitsAndMisses) {
     bool hit;
   };
   const Point points[] = {
-      {-99, 1, true}, {99, 1, true},    {0, 99, true},  {-100, 1, false}, {0, 0, false},
-      {-50, 0, false}, {50, 50, true},  {-50, 50, true}, {51, 50, false},  {-1, 99, true},
+      {-99, 1, true},  {99, 1, true},    {0, 99, true},   {-100, 1, false}, {0, 0, false},
+      {-50, 0, false}, {50, 50, true},   {-50, 50, true}, {51, 50, false},  {-1, 99, true},
       {-2, 99, false}, {-100, 0, false}, {99, 2, false},
   };
   for (const auto& p : points) EXPECT_EQ(IsHit(p.x, p.y), p.hit) << p.x << ',' << p.y;

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/errors.h"
-#include "texts/number_texts.h"
 #include "estimation/sampling.h"
+#include "texts/number_texts.h"
 
 namespace {
 

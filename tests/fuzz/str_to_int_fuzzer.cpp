@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/errors.h"
-#include "texts/number_texts.h"
 #include "plain_str_to_int.h"
+#include "texts/number_texts.h"
 
 namespace {
 

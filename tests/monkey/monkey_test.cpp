@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "texts/number_texts.h"
 #include "estimation/random_source.h"
 #include "gui/application.h"
 #include "gui/widget_set.h"
+#include "texts/number_texts.h"
 #include "unit1.h"
 #include "widget_set_environment.h"
 
@@ -50,8 +50,8 @@ BatchResult RunBatch(const std::string& text, std::uint32_t seed) {
   const QString picture = dir.filePath("picture.ppm");
   QProcess cli;
   cli.start(MCAREA_CLI, {"--seed", QString::number(seed), "--separator",
-                         QString::fromStdString(texts::DecimalSeparator()), "--picture",
-                         picture, "--", QString::fromStdString(text)});
+                         QString::fromStdString(texts::DecimalSeparator()), "--picture", picture,
+                         "--", QString::fromStdString(text)});
   cli.waitForFinished(120000);
   BatchResult result;
   result.exit_code = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;

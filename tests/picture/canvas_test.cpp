@@ -1,8 +1,9 @@
+#include "picture/canvas.h"
+
 #include <gtest/gtest.h>
 
-#include "picture/canvas.h"
-#include "picture/image_picture.h"
 #include "base/errors.h"
+#include "picture/image_picture.h"
 
 namespace picture {
 namespace {
@@ -51,11 +52,10 @@ TEST(Canvas, TheOutlineIs792Pixels) {
     int x, y;
     std::uint32_t color;
   };
-  const Named named[] = {{100, 100, 0},        {99, 101, 0},        {101, 101, 0},
-                         {100, 101, 0xFFFFFF}, {0, 199, 0},         {199, 100, 0},
-                         {0, 99, 0xFFFFFF},    {199, 99, 0xFFFFFF}, {1, 199, 0},
-                         {199, 199, 0},        {0, 150, 0},         {199, 150, 0},
-                         {2, 198, 0},          {1, 198, 0xFFFFFF}};
+  const Named named[] = {{100, 100, 0}, {99, 101, 0},      {101, 101, 0},     {100, 101, 0xFFFFFF},
+                         {0, 199, 0},   {199, 100, 0},     {0, 99, 0xFFFFFF}, {199, 99, 0xFFFFFF},
+                         {1, 199, 0},   {199, 199, 0},     {0, 150, 0},       {199, 150, 0},
+                         {2, 198, 0},   {1, 198, 0xFFFFFF}};
   for (const auto& p : named) EXPECT_EQ(b.Pixel(p.x, p.y), p.color) << p.x << ',' << p.y;
   for (int k = 1; k <= 99; ++k) EXPECT_EQ(b.Pixel(k, 200 - k), 0u) << "left leg " << k;
   for (int k = 0; k <= 99; ++k) EXPECT_EQ(b.Pixel(100 + k, 100 + k), 0u) << "right leg " << k;

@@ -84,7 +84,8 @@ TEST_F(EstimationRunTest, OnePointIsOneDotAndZeroOrTwo) {
     Run("1");
     EXPECT_TRUE(window.label == "0" || window.label == "2") << window.label;
     EXPECT_EQ(Black(0, 100), 0);
-    const int dot_on_outline = window.image.Bitmap()->Pixel(estimation::DotColumn(X), estimation::DotRow(Y)) == 0;
+    const int dot_on_outline =
+        window.image.Bitmap()->Pixel(estimation::DotColumn(X), estimation::DotRow(Y)) == 0;
     EXPECT_LE(Black(100, 200), 792 + 1);
     EXPECT_TRUE(dot_on_outline);
   }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "estimation/sampling.h"
 #include "texts/extended.h"
 #include "texts/number_texts.h"
-#include "estimation/sampling.h"
 
 namespace texts {
 namespace {
@@ -64,8 +64,12 @@ TEST(FloatToStr, TheBoundaryBetweenTheForms) {
 }
 
 TEST(FloatToStr, AMultiByteSeparatorStaysWhole) {
-  EXPECT_EQ(FloatToStr(estimation::Estimate(4992, 10000), "\xd9\xab"), "0\xd9\xab" "9984");
-  EXPECT_EQ(FloatToStr(estimation::Estimate(1, 3000000), "\xd9\xab"), "6\xd9\xab" "66666666666667E-7");
+  EXPECT_EQ(FloatToStr(estimation::Estimate(4992, 10000), "\xd9\xab"),
+            "0\xd9\xab"
+            "9984");
+  EXPECT_EQ(FloatToStr(estimation::Estimate(1, 3000000), "\xd9\xab"),
+            "6\xd9\xab"
+            "66666666666667E-7");
 }
 
 TEST(FloatToStr, TheProcessWideSeparatorIsUsedByDefault) {
