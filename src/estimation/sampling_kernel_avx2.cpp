@@ -2,7 +2,7 @@
 // that instruction set function by function, so the rest of the program runs anywhere.
 #include "estimation/sampling_kernels.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define MCAREA_HAVE_AVX2_KERNEL 1
 #include <immintrin.h>
 #endif
