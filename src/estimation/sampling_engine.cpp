@@ -30,7 +30,6 @@ EngineOptions& Options() {
   static EngineOptions options;
   return options;
 }
-std::atomic<int> last_run_threads{1};
 
 // The run's points split into slices of whole blocks: every slice but the first starts at a
 // block edge, so its worker reaches its first word by one jump and one regeneration.
@@ -222,27 +221,22 @@ EngineOptions CurrentEngineOptions() {
   return Options();
 }
 
-int LastRunThreads() {
-  return last_run_threads;
-}
-
 void SetEngineThreads(int threads) {
   std::lock_guard lock(OptionsMutex());
   Options().threads = threads;
 }
 
-void SamplePoints(RunVariables& v, DotField& dots) {
-  SamplePoints(v, dots, CurrentEngineOptions());
+int SamplePoints(RunVariables& v, DotField& dots) {
+  return SamplePoints(v, dots, CurrentEngineOptions());
 }
 
-void SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) {
+int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) {
   const std::int32_t bound = v.N;
   v.I = 1;
-  last_run_threads = 1;
-  if (bound < 1) return;
+  if (bound < 1) return 1;
   if (mti < 0) {
     SampleReference(v, dots);  // not a state the generator itself ever leaves
-    return;
+    return 1;
   }
   // The seeding that the run's first draw would do.
   if (RandSeed != OldRandSeed) mti = kStateWords + 1;
@@ -285,7 +279,6 @@ void SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options)
       ++used;
     }
   }
-  last_run_threads = used;
 
   if (shared->dots_full) {
     for (int row = kFieldTopRow; row < kFieldTopRow + kFieldRows; ++row) {
@@ -299,6 +292,7 @@ void SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options)
   v.I = bound;
   v.X = static_cast<double>(static_cast<std::int32_t>(ScaleColumn(shared->last_column)) - 100);
   v.Y = static_cast<double>(ScaleRow(shared->last_row));
+  return used;
 }
 
 }  // namespace estimation

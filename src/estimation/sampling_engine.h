@@ -18,12 +18,11 @@ void SetEngineOptions(const EngineOptions& options);
 EngineOptions CurrentEngineOptions();
 void SetEngineThreads(int threads);
 int AvailableCores();
-// The worker threads the last run used (1 for a run that drew nothing).
-int LastRunThreads();
 
 // The sampling loop of a run, as fast as the machine allows; its every effect (M, I, X, Y, the
-// dots, the generator state) equals that of SampleReference.
-void SamplePoints(RunVariables& v, DotField& dots);
-void SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options);
+// dots, the generator state) equals that of SampleReference. Returns the worker threads it
+// used (1 when it drew nothing).
+int SamplePoints(RunVariables& v, DotField& dots);
+int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options);
 
 }  // namespace estimation

@@ -12,6 +12,7 @@ using estimation::kFieldColumns;
 using estimation::kFieldRows;
 using estimation::kFieldTopRow;
 using estimation::Randomize;
+using estimation::RandSeed;
 using estimation::RunVariables;
 using estimation::SamplePoints;
 using picture::DrawingSurface;
@@ -20,21 +21,26 @@ using picture::kWhite;
 using texts::FloatToStr;
 using texts::StrToInt;
 
-void EstimationRun(RunWindow& window, RunVariables& v) {
+void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record) {
+  record = RunRecord{};
   DrawingSurface& canvas = window.Canvas();
   canvas.SetBrushColor(kWhite);
   canvas.Rectangle(0, 0, 200, 200);
   canvas.FillRect(0, 0, 200, 200);
   v.M = 0;
-  v.N = StrToInt(window.EditText());
+  record.n_text = window.EditText();
+  v.N = StrToInt(record.n_text);
+  record.n = v.N;
   canvas.Rectangle(0, 100, 200, 200);
   canvas.MoveTo(0, 200);
   canvas.LineTo(100, 100);
   canvas.LineTo(200, 200);
   Randomize();
+  record.seed = RandSeed;  // the tick count just read, before the first draw complements it
 
   DotField dots;
-  SamplePoints(v, dots);
+  record.workers = SamplePoints(v, dots);
+  record.m = v.M;
   // Nothing shows the picture before the run ends, so the dots go onto it in one pass.
   for (int row = kFieldTopRow; row < kFieldTopRow + kFieldRows; ++row) {
     for (int column = 0; column < kFieldColumns; ++column) {
@@ -42,7 +48,14 @@ void EstimationRun(RunWindow& window, RunVariables& v) {
     }
   }
 
-  window.SetResultText(FloatToStr(Estimate(v.M, v.N)));
+  record.s = Estimate(v.M, v.N);
+  record.s_text = FloatToStr(*record.s);
+  window.SetResultText(*record.s_text);
+}
+
+void EstimationRun(RunWindow& window, RunVariables& v) {
+  RunRecord record;
+  EstimationRun(window, v, record);
 }
 
 }  // namespace run

@@ -4,6 +4,7 @@
 
 #include "estimation/sampling.h"
 #include "picture/drawing_surface.h"
+#include "run/run_record.h"
 
 namespace run {
 
@@ -19,7 +20,9 @@ class RunWindow {
 };
 
 // One whole estimation: clear, read N, outline, re-seed, sample, estimate, show. Catches
-// nothing: an error ends the run where it arises and leaves the picture as far as it got.
+// nothing: an error ends the run where it arises and leaves the picture, and the record, as far
+// as it got.
+void EstimationRun(RunWindow& window, estimation::RunVariables& v, RunRecord& record);
 void EstimationRun(RunWindow& window, estimation::RunVariables& v);
 
 }  // namespace run

@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "estimation/random_source.h"
+#include "estimation/sampling_engine.h"
 #include "picture/image_picture.h"
 
 namespace run {
@@ -101,6 +102,53 @@ TEST_F(EstimationRunTest, ASecondRunKeepsNoneOfTheFirstRunsDots) {
   Run("3000");
   EXPECT_EQ(window.image.Bitmap()->Pixels(), first);
   EXPECT_EQ(estimation::RandSeed, ~11u);
+}
+
+// The record says what the run did, also where an error ended it, and nothing of an earlier run.
+TEST_F(EstimationRunTest, TheRecordTellsHowFarTheRunGot) {
+  tick = 77;
+  RunRecord record;
+  window.text = "4000";
+  EstimationRun(window, v, record);
+  EXPECT_EQ(record.n_text, "4000");
+  EXPECT_EQ(record.n, N);
+  EXPECT_EQ(record.m, M);
+  EXPECT_EQ(record.s, estimation::Estimate(M, N));
+  EXPECT_EQ(record.s_text, window.label);
+  EXPECT_EQ(record.seed, 77u);
+
+  window.text = "ten";
+  EXPECT_THROW(EstimationRun(window, v, record), base::EConvertError);
+  EXPECT_EQ(record.n_text, "ten");
+  EXPECT_FALSE(record.n);
+  EXPECT_EQ(record.m, 0);
+  EXPECT_FALSE(record.seed);
+  EXPECT_FALSE(record.s_text);
+  EXPECT_EQ(record.workers, 1);
+
+  tick = 78;
+  window.text = "0";
+  EXPECT_THROW(EstimationRun(window, v, record), base::EInvalidOp);
+  EXPECT_EQ(record.n, 0);
+  EXPECT_EQ(record.seed, 78u);
+  EXPECT_FALSE(record.s);
+  EXPECT_FALSE(record.s_text);
+}
+
+TEST_F(EstimationRunTest, TheRecordCountsTheThreadsThatSampled) {
+  const estimation::EngineOptions saved = estimation::CurrentEngineOptions();
+  estimation::EngineOptions options = saved;
+  options.threads = 3;
+  options.min_slice_points = 1000;
+  estimation::SetEngineOptions(options);
+  RunRecord record;
+  window.text = "100000";
+  EstimationRun(window, v, record);
+  EXPECT_EQ(record.workers, 3);
+  window.text = "-1";
+  EstimationRun(window, v, record);
+  EXPECT_EQ(record.workers, 1) << "nothing to sample";
+  estimation::SetEngineOptions(saved);
 }
 
 }  // namespace

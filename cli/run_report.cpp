@@ -1,0 +1,39 @@
+#include "cli/run_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace cli {
+
+std::optional<double> StandardErrorValue(std::int32_t M, std::int32_t N) {
+  if (N < 1) return std::nullopt;
+  const double p = static_cast<double>(M) / N;
+  return 2.0 * std::sqrt(p * (1.0 - p) / N);
+}
+
+std::string StandardErrorText(std::int32_t M, std::int32_t N) {
+  const std::optional<double> value = StandardErrorValue(M, N);
+  if (!value) return "undefined";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", *value);
+  return text;
+}
+
+RunReport MakeReport(const run::RunRecord& record, double seconds, std::optional<RunError> error) {
+  RunReport report;
+  report.n_text = record.n_text;
+  report.n_value = record.n;
+  report.seed = record.seed;
+  report.seconds = seconds;
+  report.threads = static_cast<unsigned>(record.workers);
+  report.error = std::move(error);
+  if (!record.n) return report;
+  report.m = record.m;
+  report.standard_error = StandardErrorValue(record.m, *record.n);
+  report.s_text = record.s_text;
+  if (record.s) report.s_value = static_cast<double>(*record.s);
+  return report;
+}
+
+}  // namespace cli

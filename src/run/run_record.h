@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "texts/extended.h"
+
+namespace run {
+
+// What one estimation run did, filled in as it goes: a run that an error ends still tells how
+// far it got, and what it did not reach stays empty.
+struct RunRecord {
+  std::string n_text;                 // the text read for N
+  std::optional<std::int32_t> n;      // N, once that text converted
+  std::int32_t m = 0;                 // M, the points counted
+  std::optional<texts::Extended> s;   // S = 2M / N, once computed
+  std::optional<std::string> s_text;  // S as the caption shows it
+  std::optional<std::uint32_t> seed;  // the seed read on re-seeding
+  int workers = 1;                    // the threads that sampled (1 when none did)
+};
+
+}  // namespace run
