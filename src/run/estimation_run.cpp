@@ -2,6 +2,7 @@
 
 #include "estimation/random_source.h"
 #include "estimation/sampling_engine.h"
+#include "picture/sample_field.h"
 #include "texts/number_texts.h"
 
 namespace run {
@@ -17,24 +18,18 @@ using estimation::RunVariables;
 using estimation::SamplePoints;
 using picture::DrawingSurface;
 using picture::kBlack;
-using picture::kWhite;
 using texts::FloatToStr;
 using texts::StrToInt;
 
 void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record) {
   record = RunRecord{};
   DrawingSurface& canvas = window.Canvas();
-  canvas.SetBrushColor(kWhite);
-  canvas.Rectangle(0, 0, 200, 200);
-  canvas.FillRect(0, 0, 200, 200);
+  picture::ClearSampleField(canvas);
   v.M = 0;
   record.n_text = window.EditText();
   v.N = StrToInt(record.n_text);
   record.n = v.N;
-  canvas.Rectangle(0, 100, 200, 200);
-  canvas.MoveTo(0, 200);
-  canvas.LineTo(100, 100);
-  canvas.LineTo(200, 200);
+  picture::OutlineSampleField(canvas);
   Randomize();
   record.seed = RandSeed;  // the tick count just read, before the first draw complements it
 

@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "picture/image_picture.h"
+#include "picture/sample_field.h"
 
 namespace picture {
 namespace {
@@ -12,17 +13,6 @@ int BlackCount(const TBitmap& bitmap) {
   int count = 0;
   for (auto color : bitmap.Pixels()) count += color == 0;
   return count;
-}
-
-// The drawing of a run before its dots: clear, outline, triangle.
-void DrawOutline(TCanvas& canvas) {
-  canvas.SetBrushColor(0xFFFFFF);
-  canvas.Rectangle(0, 0, 200, 200);
-  canvas.FillRect(0, 0, 200, 200);
-  canvas.Rectangle(0, 100, 200, 200);
-  canvas.MoveTo(0, 200);
-  canvas.LineTo(100, 100);
-  canvas.LineTo(200, 200);
 }
 
 TEST(ImagePicture, CreatedBlackOnTheFirstCanvasRequest) {
@@ -40,10 +30,14 @@ TEST(ImagePicture, CreatedBlackOnTheFirstCanvasRequest) {
   EXPECT_EQ(canvas.Brush.Color, 0xFFFFFFu);
 }
 
-TEST(Canvas, TheOutlineIs792Pixels) {
+TEST(SampleField, ClearedWhiteThenTheOutlineIs792Pixels) {
   ImagePicture image(200, 200);
-  DrawOutline(image.Canvas());
+  image.Canvas().SetPixel(5, 5, 0);
+  ClearSampleField(image.Canvas());
   const TBitmap& b = *image.Bitmap();
+  EXPECT_EQ(BlackCount(b), 0);
+  EXPECT_EQ(image.Canvas().Brush.Color, 0xFFFFFFu);
+  OutlineSampleField(image.Canvas());
   EXPECT_EQ(BlackCount(b), 792);
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 200; ++x) ASSERT_EQ(b.Pixel(x, y), 0xFFFFFFu) << x << ',' << y;
