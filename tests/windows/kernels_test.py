@@ -50,4 +50,8 @@ class KernelsUnderWine(unittest.TestCase):
 
 if __name__ == "__main__":
     wine_session.require([CHECK_EXE])
-    unittest.main(argv=sys.argv[:1])
+    try:
+        unittest.main(argv=sys.argv[:1])
+    finally:
+        # The next test of the prefix starts a server of its own.
+        wine_session.stop_wineserver(PREFIX)
