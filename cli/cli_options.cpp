@@ -1,6 +1,11 @@
 #include "cli/cli_options.h"
 
+#include <set>
+#include <string_view>
+#include <utility>
+
 #include "cli/picture_file.h"
+#include "cli/utf8.h"
 
 namespace cli {
 
@@ -23,54 +28,88 @@ const char* const kHelp =
     "  --stats         after S, print N, M, the seed, the standard error of S and the time\n"
     "  --json          print one JSON object instead of S, also when the run fails: N (the\n"
     "                  text as given), N_value, M, S (the text), S_value, seed,\n"
-    "                  standard_error, seconds, threads and error (class and message, or null)\n"
+    "                  standard_error, seconds, threads, error and picture_error (class and\n"
+    "                  message, or null)\n"
     "  --              end of options (so that a negative N can follow)\n"
-    "  --help          show this text\n"
+    "  -h, --help      show this text (wins over every other argument)\n"
+    "  -V, --version   show the version\n"
     "\n"
-    "Exit status: 0 done, 1 the run failed (the message is on standard error),\n"
-    "2 the command line is wrong.\n";
+    "S and K are decimal numbers without a sign or leading zeros. Each option may be given\n"
+    "once; a value follows as the next argument or after '=' (--seed=5).\n"
+    "\n"
+    "Exit status: 0 done, 1 the run failed or an output could not be written (the message\n"
+    "is on standard error), 2 the command line is wrong.\n";
+
+const char* const kVersion = "mcarea-cli (mcarea) " MCAREA_VERSION;
 
 namespace {
 
-// Plain decimal digits only (no sign, no blank), at most max_digits of them, within low..high.
-std::optional<std::uint64_t> ParseDecimal(const std::string& text, std::size_t max_digits,
-                                          std::uint64_t low, std::uint64_t high) {
-  if (text.empty() || text.size() > max_digits) return std::nullopt;
-  std::uint64_t value = 0;
+constexpr std::string_view kSeedRange = "0 ... 4294967295";
+constexpr std::string_view kThreadsRange = "1 ... 256";
+
+bool TakesValue(std::string_view name) {
+  return name == "--seed" || name == "--separator" || name == "--picture" || name == "--threads";
+}
+
+// --help and -h win over everything else on the line (a wrong option included), then --version
+// and -V; both count only before "--" and not as the value of an option.
+void FindHelpAndVersion(const std::vector<std::string>& args, CliOptions& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return;
+    if (arg == "--help" || arg == "-h") o.help = true;
+    if (arg == "--version" || arg == "-V") o.version = true;
+    if (TakesValue(arg)) ++i;
+  }
+}
+
+// A decimal number as a user writes one: digits only (no sign, blank or prefix) and no leading
+// zero, so that 010 cannot be taken for octal; any length, checked against low ... high.
+// Returns an empty string and sets value, or says what is wrong.
+std::string ReadDecimal(const std::string& text, std::uint64_t low, std::uint64_t high,
+                        std::string_view range, std::uint64_t& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return "not a decimal number (" + std::string(range) + ")";
+  }
+  if (text.size() > 1 && text[0] == '0') return "leading zeros are not allowed";
+  value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > high) break;  // stops before the value could wrap
   }
-  if (value < low || value > high) return std::nullopt;
-  return value;
+  if (value < low || value > high) return "out of range (" + std::string(range) + ")";
+  return {};
 }
 
-std::optional<std::uint32_t> ParseSeed(const std::string& text) {
-  const auto value = ParseDecimal(text, 10, 0, 0xFFFFFFFFull);
-  if (!value) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
+std::string ReadSeparator(const std::string& text) {
+  const std::optional<std::uint32_t> c = SingleScalar(text);
+  if (!c) return "one character is needed, in UTF-8";
+  if (IsControl(*c)) return "a control character cannot be the separator";
+  return {};
 }
 
-std::optional<int> ParseThreads(const std::string& text) {
-  const auto value = ParseDecimal(text, 3, 1, 256);
-  if (!value) return std::nullopt;
-  return static_cast<int>(*value);
-}
-
-// One whole UTF-8 character: a lead byte and exactly the continuation bytes it announces.
-bool IsOneCharacter(const std::string& text) {
-  if (text.empty()) return false;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-  if (length == 0 || text.size() != length) return false;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[i]) >> 6) != 0x2) return false;
+// Applies one option and its value; returns the reason when it is refused.
+std::string ApplyOption(const std::string& name, const std::string& value, CliOptions& o) {
+  std::uint64_t number = 0;
+  std::string problem;
+  if (name == "--seed") {
+    problem = ReadDecimal(value, 0, 0xFFFFFFFFull, kSeedRange, number);
+    if (problem.empty()) o.seed = static_cast<std::uint32_t>(number);
+  } else if (name == "--threads") {
+    problem = ReadDecimal(value, 1, 256, kThreadsRange, number);
+    if (problem.empty()) o.threads = static_cast<int>(number);
+  } else if (name == "--separator") {
+    problem = ReadSeparator(value);
+    if (problem.empty()) o.separator = value;
+  } else if (name == "--picture") {
+    if (FormatForFile(value) == PictureFormat::kUnknown) {
+      problem = "the file name must end in .png or .ppm";
+    } else {
+      o.picture = value;
+    }
   }
-  return true;
+  if (problem.empty()) return {};
+  return name + " '" + value + "': " + problem;
 }
 
 }  // namespace
@@ -78,16 +117,18 @@ bool IsOneCharacter(const std::string& text) {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   CliOptions& o = parsed.options;
+  FindHelpAndVersion(args, o);
+  if (o.help || o.version) return parsed;
+  const auto refuse = [&](std::string reason) {
+    parsed.error = std::move(reason);
+    return parsed;
+  };
   std::vector<std::string> positional;
+  std::set<std::string> seen;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
-      if (!options_ended && arg.size() >= 2 && arg[0] == '-') {
-        const bool looks_negative = arg[1] >= '0' && arg[1] <= '9';
-        parsed.error = looks_negative ? "a negative N must follow --" : "unknown option " + arg;
-        return parsed;
-      }
+    const std::string& arg = args[i];
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
       positional.push_back(arg);
       continue;
     }
@@ -95,63 +136,33 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       options_ended = true;
       continue;
     }
-    std::optional<std::string> value;
-    if (const auto eq = arg.find('='); eq != std::string::npos) {
+    if (arg[1] != '-') {
+      const bool looks_negative = (arg[1] >= '0' && arg[1] <= '9') || arg[1] == '$';
+      return refuse(looks_negative ? "a negative N must follow --" : "unknown option " + arg);
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    if (name == "--stats" || name == "--json") {
+      if (eq != std::string::npos) return refuse(name + " takes no value");
+      (name == "--stats" ? o.stats : o.json) = true;
+      continue;
+    }
+    if (!TakesValue(name)) return refuse("unknown option " + name);
+    if (!seen.insert(name).second) return refuse(name + " is given twice");
+    std::string value;
+    if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
-    const bool takes_value =
-        arg == "--seed" || arg == "--separator" || arg == "--picture" || arg == "--threads";
-    if (takes_value && !value) {
-      if (i + 1 >= args.size()) {
-        parsed.error = arg + " needs a value";
-        return parsed;
-      }
+    } else if (i + 1 < args.size()) {
       value = args[++i];
-    }
-    if (!takes_value && value) {
-      parsed.error = arg + " takes no value";
-      return parsed;
-    }
-    if (arg == "--seed") {
-      o.seed = ParseSeed(*value);
-      if (!o.seed) {
-        parsed.error = "bad seed '" + *value + "' (0 ... 4294967295)";
-        return parsed;
-      }
-    } else if (arg == "--separator") {
-      if (!IsOneCharacter(*value)) {
-        parsed.error = "the separator must be one character";
-        return parsed;
-      }
-      o.separator = *value;
-    } else if (arg == "--picture") {
-      if (FormatForFile(*value) == PictureFormat::kUnknown) {
-        parsed.error = "picture file must end in .png or .ppm";
-        return parsed;
-      }
-      o.picture = *value;
-    } else if (arg == "--threads") {
-      o.threads = ParseThreads(*value);
-      if (!o.threads) {
-        parsed.error = "bad thread count '" + *value + "' (1 ... 256)";
-        return parsed;
-      }
-    } else if (arg == "--stats") {
-      o.stats = true;
-    } else if (arg == "--json") {
-      o.json = true;
-    } else if (arg == "--help") {
-      o.help = true;
     } else {
-      parsed.error = "unknown option " + arg;
-      return parsed;
+      return refuse(name + " needs a value");
+    }
+    if (std::string problem = ApplyOption(name, value, o); !problem.empty()) {
+      return refuse(std::move(problem));
     }
   }
-  if (o.help) return parsed;
   if (positional.size() != 1) {
-    parsed.error = positional.empty() ? "N is missing" : "only one N may be given";
-    return parsed;
+    return refuse(positional.empty() ? "N is missing" : "only one N may be given");
   }
   o.n_text = positional.front();
   return parsed;

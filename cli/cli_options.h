@@ -15,7 +15,8 @@ struct CliOptions {
   std::optional<int> threads;  // sampling workers; every core when not given
   bool stats = false;
   bool json = false;
-  bool help = false;
+  bool help = false;     // --help or -h, which win over every other argument
+  bool version = false;  // --version or -V
 };
 
 struct ParsedCommandLine {
@@ -27,5 +28,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 extern const char* const kUsage;
 extern const char* const kHelp;
+extern const char* const kVersion;  // the one line --version prints
 
 }  // namespace cli

@@ -12,6 +12,10 @@ namespace cli {
 // that the result is valid JSON and prints safely on a terminal.
 std::string JsonString(std::string_view bytes);
 
+// The same text for a terminal, without the quotes: controls and line separators escaped as
+// JsonString escapes them, each ill-formed sequence shown as U+FFFD.
+std::string TerminalText(std::string_view bytes);
+
 // The shortest decimal that reads back as the same double; null when it is not finite.
 std::string JsonNumber(double value);
 
@@ -22,16 +26,17 @@ struct RunError {
 
 // Everything one run of the batch front end tells a script; absent values are written as null.
 struct RunReport {
-  std::string n_text;                    // the text given for N, as typed
-  std::optional<std::int32_t> n_value;   // N as read from that text
-  std::optional<std::int32_t> m;         // the number of hits
-  std::optional<std::string> s_text;     // S exactly as the window shows it
-  std::optional<double> s_value;         // S as a number
-  std::optional<std::uint32_t> seed;     // the seed the run drew from
-  std::optional<double> standard_error;  // of S, defined for N >= 1
-  double seconds = 0;                    // the run's wall time
-  unsigned threads = 1;                  // sampling workers the run used
-  std::optional<RunError> error;         // why the run failed
+  std::string n_text;                     // the text given for N, as typed
+  std::optional<std::int32_t> n_value;    // N as read from that text
+  std::optional<std::int32_t> m;          // the number of hits
+  std::optional<std::string> s_text;      // S exactly as the window shows it
+  std::optional<double> s_value;          // S as a number
+  std::optional<std::uint32_t> seed;      // the seed the run drew from
+  std::optional<double> standard_error;   // of S, defined for N >= 1
+  double seconds = 0;                     // the run's wall time
+  unsigned threads = 1;                   // sampling workers the run used
+  std::optional<RunError> error;          // why the run failed
+  std::optional<RunError> picture_error;  // why the picture could not be written
 };
 
 // One JSON object on one line, keys in a fixed order.

@@ -1,8 +1,9 @@
 // The batch front end: one estimation run exactly as the window performs it, with the text of N
 // from the command line and S on standard output.
 #include <chrono>
-#include <iostream>
+#include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "base/errors.h"
 #include "cli/cli_options.h"
 #include "cli/json_report.h"
+#include "cli/output.h"
 #include "cli/picture_file.h"
 #include "cli/run_report.h"
 #include "estimation/random_source.h"
@@ -38,18 +40,21 @@ class BatchWindow : public run::RunWindow {
   std::string n_text_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const cli::ParsedCommandLine parsed =
-      cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+// One invocation: what it writes goes through out; gives the exit status.
+int Main(const std::vector<std::string>& args, cli::Output& out) {
+  const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
   if (!parsed.error.empty()) {
-    std::cerr << "mcarea-cli: " << parsed.error << "\n" << cli::kUsage << "\n";
+    out.Error(parsed.error);
+    out.Error(cli::kUsage);
     return 2;
   }
   const cli::CliOptions& options = parsed.options;
   if (options.help) {
-    std::cout << cli::kUsage << "\n\n" << cli::kHelp;
+    out.Out(std::string(cli::kUsage) + "\n\n" + cli::kHelp);
+    return 0;
+  }
+  if (options.version) {
+    out.Out(std::string(cli::kVersion) + "\n");
     return 0;
   }
 
@@ -72,32 +77,49 @@ int main(int argc, char** argv) {
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   cli::RunReport report = cli::MakeReport(record, elapsed.count(), failure);
+  if (failure) out.Error(failure->message);
 
+  // The picture is written also after a failed run; a failure to write it is reported beside the
+  // run's own, never in its place.
   if (options.picture && window.Bitmap()) {
     const std::string problem = cli::WritePicture(*window.Bitmap(), *options.picture);
     if (!problem.empty()) {
-      const std::string message = "cannot write " + *options.picture + ": " + problem;
-      std::cerr << "mcarea-cli: " << message << "\n";
-      if (options.json) {
-        report.error = cli::RunError{"PictureWriteError", message};
-        std::cout << cli::ReportJson(report) << "\n";
-      }
-      return 1;
+      report.picture_error =
+          cli::RunError{"PictureWriteError", "cannot write " + *options.picture + ": " + problem};
+      out.Error(report.picture_error->message);
     }
   }
-  if (options.json) std::cout << cli::ReportJson(report) << "\n";
-  if (failure) {
-    std::cerr << failure->message << "\n";
-    return 1;
+  const int status = failure || report.picture_error ? 1 : 0;
+  if (options.json) {
+    out.Out(cli::ReportJson(report) + "\n");
+    return status;
   }
-  if (options.json) return 0;
-  std::cout << *record.s_text << "\n";
+  if (status != 0) return status;
+  std::string text = *record.s_text + "\n";
   if (options.stats) {
-    std::cout << "N: " << *record.n << "\n"
-              << "M: " << record.m << "\n"
-              << "seed: " << (record.seed ? std::to_string(*record.seed) : "none") << "\n"
-              << "standard error: " << cli::StandardErrorText(record.m, *record.n) << "\n"
-              << "time: " << elapsed.count() << " s\n";
+    std::ostringstream stats;
+    stats << "N: " << *record.n << "\n"
+          << "M: " << record.m << "\n"
+          << "seed: " << (record.seed ? std::to_string(*record.seed) : "none") << "\n"
+          << "standard error: " << cli::StandardErrorText(record.m, *record.n) << "\n"
+          << "time: " << elapsed.count() << " s\n";
+    text += stats.str();
   }
+  out.Out(text);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::PrepareStandardStreams();
+  cli::Output out;
+  int status = 1;
+  try {
+    status = Main(std::vector<std::string>(argv + 1, argv + argc), out);
+  } catch (const std::bad_alloc&) {
+    out.Error("out of memory");
+    status = 1;
+  }
+  return out.Finish(status);
 }

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <thread>
 
@@ -191,9 +193,16 @@ class Worker {
   JumpWorkspace jump_{};
 };
 
-void RunWorker(Shared& shared) {
-  Worker worker(shared);
-  worker.Run();
+// A helper thread: its worker (about 100 KB, kept off the thread's stack, which may be small)
+// or, where memory is short, nothing: the others then take its slices.
+void RunHelper(Shared& shared) {
+  std::unique_ptr<Worker> worker;
+  try {
+    worker = std::make_unique<Worker>(shared);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  worker->Run();
 }
 
 int ThreadsFor(const EngineOptions& options) {
@@ -238,6 +247,12 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) 
     SampleReference(v, dots);  // not a state the generator itself ever leaves
     return 1;
   }
+  // Everything the run needs has a fixed size, whatever N is, and lies on the heap, not on a
+  // stack. The calling thread's worker comes first: without memory for it the run fails here,
+  // before it has changed anything.
+  const auto shared = std::make_unique<Shared>();
+  shared->kernel = &SelectKernel(options.kernel);
+  const auto own_worker = std::make_unique<Worker>(*shared);
   // The seeding that the run's first draw would do.
   if (RandSeed != OldRandSeed) mti = kStateWords + 1;
   if (mti == kStateWords + 1) {
@@ -246,10 +261,6 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) 
     OldRandSeed = RandSeed;
   }
 
-  // Everything the run needs has a fixed size, whatever N is.
-  Shared shared_state;
-  Shared* const shared = &shared_state;
-  shared->kernel = &SelectKernel(options.kernel);
   shared->dots = &dots;
   std::memcpy(shared->base, mt, sizeof shared->base);
   Plan& plan = shared->plan;
@@ -266,12 +277,12 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) 
   std::array<std::thread, kMaxThreads> helpers;
   for (int t = 1; t < threads; ++t) {
     try {
-      helpers[static_cast<std::size_t>(t)] = std::thread(RunWorker, std::ref(*shared));
+      helpers[static_cast<std::size_t>(t)] = std::thread(RunHelper, std::ref(*shared));
     } catch (const std::exception&) {  // no thread to be had: a resource or memory limit
       break;  // fewer helpers: the slices left are taken by those there are
     }
   }
-  RunWorker(*shared);
+  own_worker->Run();
   int used = 1;
   for (auto& helper : helpers) {
     if (helper.joinable()) {

@@ -9,7 +9,7 @@ import unittest
 
 CLI = sys.argv.pop(1)
 KEYS = ["N", "N_value", "M", "S", "S_value", "seed", "standard_error", "seconds", "threads",
-        "error"]
+        "error", "picture_error"]
 
 
 def reject_constant(name):
@@ -105,12 +105,26 @@ class JsonOutput(unittest.TestCase):
             # Nothing a terminal would act on is left unescaped.
             self.assertFalse(any(b < 0x20 or b == 0x7F for b in got.stdout[:-1]), raw)
 
-    def test_a_picture_that_cannot_be_written_is_reported(self):
+    def test_a_picture_that_cannot_be_written_is_reported_beside_the_run(self):
+        good = parse(run("--json", "--seed", "1", "1000").stdout)
         got = run("--json", "--seed", "1", "--picture", "/nonexistent/dir/p.png", "1000")
         self.assertEqual(got.returncode, 1)
         report = parse(got.stdout)
-        self.assertEqual(report["error"]["class"], "PictureWriteError")
-        self.assertEqual(report["S"], parse(run("--json", "--seed", "1", "1000").stdout)["S"])
+        self.assertIsNone(report["error"])
+        self.assertEqual(report["picture_error"]["class"], "PictureWriteError")
+        self.assertIn("/nonexistent/dir/p.png", report["picture_error"]["message"])
+        self.assertEqual(report["S"], good["S"])
+        self.assertIsNone(good["picture_error"])
+
+    def test_a_failed_run_and_a_failed_picture_are_both_reported(self):
+        got = run("--json", "--picture", "/nonexistent/dir/p.png", "abc")
+        self.assertEqual(got.returncode, 1)
+        report = parse(got.stdout)
+        self.assertEqual(report["error"]["class"], "EConvertError")
+        self.assertEqual(report["picture_error"]["class"], "PictureWriteError")
+        self.assertEqual(got.stderr.decode().splitlines(),
+                         ['mcarea-cli: "abc" is an invalid integer.',
+                          "mcarea-cli: " + report["picture_error"]["message"]])
 
     def test_a_wrong_command_line_stays_exit_code_2_without_json(self):
         got = run("--json", "--seed", "x", "1")

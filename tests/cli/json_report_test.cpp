@@ -53,6 +53,16 @@ TEST(JsonString, EscapesControlsAndReplacesIllFormedUtf8) {
   }
 }
 
+// On a terminal the same characters are escaped, nothing else: quotes and backslashes stay, and
+// an ill-formed sequence shows as the replacement character itself.
+TEST(TerminalText, EscapesWhatATerminalWouldActOn) {
+  EXPECT_EQ(cli::TerminalText("\"42 \" is\\"), "\"42 \" is\\");
+  EXPECT_EQ(cli::TerminalText("\x1b]0;x\x07"), R"(\u001b]0;x\u0007)");
+  EXPECT_EQ(cli::TerminalText("a\nb\r\t\x7f\xc2\x9b"), R"(a\nb\r\t\u007f\u009b)");
+  EXPECT_EQ(cli::TerminalText("\x9b\xc3"), "\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(cli::TerminalText("\xe6\x97\xa5\xc3\xa9"), "\xe6\x97\xa5\xc3\xa9");
+}
+
 TEST(JsonNumber, ShortestRoundTripAndNullForNonFinite) {
   EXPECT_EQ(cli::JsonNumber(1.044), "1.044");
   EXPECT_EQ(cli::JsonNumber(0.1 + 0.2), "0.30000000000000004");
@@ -71,7 +81,11 @@ TEST(ReportJson, AbsentValuesAreNullAndTheErrorIsAnObject) {
   EXPECT_EQ(cli::ReportJson(report),
             R"({"N":"x","N_value":null,"M":null,"S":null,"S_value":null,"seed":null,)"
             R"("standard_error":null,"seconds":0.5,"threads":1,)"
-            R"("error":{"class":"EConvertError","message":"\"x\" is an invalid integer."}})");
+            R"("error":{"class":"EConvertError","message":"\"x\" is an invalid integer."},)"
+            R"("picture_error":null})");
+  report.picture_error = cli::RunError{"PictureWriteError", "cannot write p.png: Is a directory"};
+  EXPECT_TRUE(cli::ReportJson(report).ends_with(
+      R"("picture_error":{"class":"PictureWriteError","message":"cannot write p.png: Is a directory"}})"));
 }
 
 }  // namespace

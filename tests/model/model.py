@@ -183,11 +183,18 @@ def outline():
         black.add((100 + k, 100 + k))
     return black
 
+def on_terminal(message):
+    """A line on standard error: the program's name first, control characters escaped."""
+    short = {"\n": "\\n", "\r": "\\r", "\t": "\\t"}
+    shown = "".join(short.get(c) or ("\\u%04x" % ord(c) if ord(c) < 0x20 or 0x7f <= ord(c) <= 0x9f
+                                     else c) for c in message)
+    return "mcarea-cli: " + shown + "\n"
+
 def run(text, seed, sep):
     """(stdout, stderr, exit code, set of black pixels) of the batch front end."""
     n = read_n(text)
     if n is None:
-        return "", '"%s" is an invalid integer.\n' % text, 1, set()
+        return "", on_terminal('"%s" is an invalid integer.' % text), 1, set()
     black = outline()
     words = Words(seed)
     m = 0
@@ -198,7 +205,7 @@ def run(text, seed, sep):
         if y > 0 and abs(x) + y <= 100:
             m += 1
     if n == 0:
-        return "", "Invalid floating point operation.\n", 1, black
+        return "", on_terminal("Invalid floating point operation."), 1, black
     s = ext(Fraction(2 * m, n))
     if n < 0:
         return "-0\n", "", 0, black

@@ -1,0 +1,113 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string ErrorOf(const Args& args) {
+  return cli::ParseCommandLine(args).error;
+}
+
+struct Refused {
+  Args args;
+  std::string reason;
+};
+
+// Every command line a user could mistype is refused with its reason, and nothing is half-read.
+TEST(ParseCommandLine, RefusesWithTheReason) {
+  const Refused cases[] = {
+      {{}, "N is missing"},
+      {{"1", "2"}, "only one N may be given"},
+      {{"-5"}, "a negative N must follow --"},
+      {{"-$1F"}, "a negative N must follow --"},
+      {{"-x", "5"}, "unknown option -x"},
+      {{"--bogus", "5"}, "unknown option --bogus"},
+      {{"--se", "1", "5"}, "unknown option --se"},
+      {{"--stats=1", "5"}, "--stats takes no value"},
+      {{"5", "--seed"}, "--seed needs a value"},
+      {{"--seed", "1", "--seed=2", "5"}, "--seed is given twice"},
+      {{"--seed", "", "5"}, "--seed '': not a decimal number (0 ... 4294967295)"},
+      {{"--seed", "+5", "5"}, "--seed '+5': not a decimal number (0 ... 4294967295)"},
+      {{"--seed", " 5", "5"}, "--seed ' 5': not a decimal number (0 ... 4294967295)"},
+      {{"--seed", "007", "5"}, "--seed '007': leading zeros are not allowed"},
+      {{"--seed", "00000000001", "5"}, "--seed '00000000001': leading zeros are not allowed"},
+      {{"--seed", "4294967296", "5"}, "--seed '4294967296': out of range (0 ... 4294967295)"},
+      {{"--seed=99999999999999999999999", "5"},
+       "--seed '99999999999999999999999': out of range (0 ... 4294967295)"},
+      {{"--threads", "0", "5"}, "--threads '0': out of range (1 ... 256)"},
+      {{"--threads", "257", "5"}, "--threads '257': out of range (1 ... 256)"},
+      {{"--threads", "001", "5"}, "--threads '001': leading zeros are not allowed"},
+      {{"--threads", "1.5", "5"}, "--threads '1.5': not a decimal number (1 ... 256)"},
+      {{"--separator", "", "5"}, "--separator '': one character is needed, in UTF-8"},
+      {{"--separator", ",,", "5"}, "--separator ',,': one character is needed, in UTF-8"},
+      {{"--separator", "\xc0\x80", "5"},
+       "--separator '\xc0\x80': one character is needed, in UTF-8"},
+      {{"--separator", "\xed\xa0\x80", "5"},
+       "--separator '\xed\xa0\x80': one character is needed, in UTF-8"},
+      {{"--separator", "\xc3", "5"}, "--separator '\xc3': one character is needed, in UTF-8"},
+      {{"--separator", "\n", "5"}, "--separator '\n': a control character cannot be the separator"},
+      {{"--separator", "\x7f", "5"},
+       "--separator '\x7f': a control character cannot be the separator"},
+      {{"--separator", "\xc2\x85", "5"},
+       "--separator '\xc2\x85': a control character cannot be the separator"},
+      {{"--picture", "run.gif", "5"},
+       "--picture 'run.gif': the file name must end in .png or .ppm"},
+      {{"--picture", "", "5"}, "--picture '': the file name must end in .png or .ppm"},
+  };
+  for (const Refused& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += "[" + a + "]";
+    EXPECT_EQ(ErrorOf(c.args), c.reason) << line;
+  }
+}
+
+TEST(ParseCommandLine, ReadsEveryOptionInBothForms) {
+  const cli::ParsedCommandLine parsed =
+      cli::ParseCommandLine({"--seed=4294967295", "--separator", "\xe2\x82\xac", "--threads=256",
+                             "--picture", "-odd.PNG", "--stats", "--json", "--", "-5"});
+  ASSERT_EQ(parsed.error, "");
+  const cli::CliOptions& o = parsed.options;
+  EXPECT_EQ(o.seed, 4294967295u);
+  EXPECT_EQ(o.separator, "\xe2\x82\xac");
+  EXPECT_EQ(o.threads, 256);
+  EXPECT_EQ(o.picture, "-odd.PNG");
+  EXPECT_TRUE(o.stats && o.json && !o.help && !o.version);
+  EXPECT_EQ(o.n_text, "-5");
+
+  EXPECT_EQ(cli::ParseCommandLine({"--seed", "0", "--threads", "1", "0"}).options.seed, 0u);
+  EXPECT_EQ(cli::ParseCommandLine({" -5"}).options.n_text, " -5");  // not an option: read as N
+  EXPECT_EQ(cli::ParseCommandLine({"-"}).options.n_text, "-");
+  EXPECT_EQ(cli::ParseCommandLine({"--", "--help"}).options.n_text, "--help");
+}
+
+// --help wins over anything else on the line, wrong options included; --version over all but
+// --help. After "--", or as an option's value, they are no options.
+TEST(ParseCommandLine, HelpWinsThenVersion) {
+  const Args helps[] = {{"--help"},
+                        {"-h"},
+                        {"--seed", "x", "--help"},
+                        {"--bogus", "-h", "1", "2"},
+                        {"-5", "--help"},
+                        {"--version", "--help"}};
+  for (const Args& args : helps) {
+    const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
+    EXPECT_TRUE(parsed.options.help) << args.front();
+    EXPECT_EQ(parsed.error, "") << args.front();
+  }
+  for (const Args& args : {Args{"--version"}, Args{"-V", "--bogus"}}) {
+    const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
+    EXPECT_TRUE(parsed.options.version && !parsed.options.help);
+    EXPECT_EQ(parsed.error, "");
+  }
+  EXPECT_FALSE(cli::ParseCommandLine({"--", "-h"}).options.help);
+  EXPECT_EQ(cli::ParseCommandLine({"--picture", "--help", "1"}).error,
+            "--picture '--help': the file name must end in .png or .ppm");
+  EXPECT_STREQ(cli::kVersion, "mcarea-cli (mcarea) 1.0.0");
+}
+
+}  // namespace
