@@ -6,11 +6,16 @@
 
 namespace cli {
 
+namespace {
+
+// The standard error of S = 2M/N, defined for N >= 1.
 std::optional<double> StandardErrorValue(std::int32_t M, std::int32_t N) {
   if (N < 1) return std::nullopt;
   const double p = static_cast<double>(M) / N;
   return 2.0 * std::sqrt(p * (1.0 - p) / N);
 }
+
+}  // namespace
 
 std::string StandardErrorText(std::int32_t M, std::int32_t N) {
   const std::optional<double> value = StandardErrorValue(M, N);

@@ -9,9 +9,8 @@
 
 namespace cli {
 
-// The standard error of S = 2M/N, defined for N >= 1.
-std::optional<double> StandardErrorValue(std::int32_t M, std::int32_t N);
-// As --stats prints it: six significant digits, or "undefined".
+// The standard error of S = 2M/N as --stats prints it: six significant digits, or "undefined"
+// for N < 1.
 std::string StandardErrorText(std::int32_t M, std::int32_t N);
 
 // What the batch front end reports of one run: the run's record, its wall time and the error

@@ -8,10 +8,15 @@
 
 namespace estimation {
 
+namespace {
+
+// X first, then Y: the two draws of one sample point.
 void DrawSamplePoint(double& X, double& Y) {
   X = static_cast<double>(Random(200) - 100);
   Y = static_cast<double>(Random(100));
 }
+
+}  // namespace
 
 int DotColumn(double X) {
   return static_cast<int>(std::nearbyint(X)) + 100;

@@ -32,7 +32,6 @@ class DotField {
   bool Marked(int column, int row) const { return bits_.test(Index(column, row)); }
   bool Full() const { return bits_.all(); }
   std::size_t Count() const { return bits_.count(); }
-  void Clear() { bits_.reset(); }
   bool operator==(const DotField&) const = default;
 
  private:
@@ -41,9 +40,6 @@ class DotField {
   }
   std::bitset<kFieldColumns * kFieldRows> bits_;
 };
-
-// X first, then Y: the two draws of one sample point.
-void DrawSamplePoint(double& X, double& Y);
 
 // Picture column and row of a point's dot.
 int DotColumn(double X);

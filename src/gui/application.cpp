@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 
 #include "base/errors.h"
@@ -13,6 +14,19 @@ namespace gui {
 TApplication Application;
 
 namespace {
+
+// The message of an error in flight, as the dialog shows it before the full stop rule.
+std::string ErrorMessage(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const base::Exception& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "Unknown error";
+}
 
 [[noreturn]] void EndAtOnce(int exit_code) {
   std::fflush(nullptr);
@@ -36,18 +50,6 @@ namespace {
 std::string ErrorDialogText(const std::string& message) {
   return message + "\r\r" + "Press OK to ignore and risk data corruption.\r" +
          "Press Cancel to kill the program.";
-}
-
-std::string ErrorMessage(const std::exception_ptr& error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const base::Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "Unknown error";
 }
 
 void TApplication::Initialize() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +12,8 @@ namespace gui {
 // loop and reports every error that escapes an event handler in its modal error dialog.
 class TApplication {
  public:
-  // Starts the widget set, loads the application icon, reads the decimal separator and from now
-  // on shows uncaught errors in the error dialog.
+  // Starts the widget set, loads the application icon and from now on shows uncaught errors in
+  // the error dialog.
   void Initialize();
 
   // Stores the new window in `reference` at once, then fills it from its stored definition; the
@@ -61,8 +60,5 @@ extern TApplication Application;
 // The error dialog's text for a message: the message with its full stop, an empty line and the
 // two instructions, the lines separated by carriage returns alone.
 std::string ErrorDialogText(const std::string& message);
-
-// The message of an error in flight, as the dialog shows it before the full stop rule.
-std::string ErrorMessage(const std::exception_ptr& error);
 
 }  // namespace gui

@@ -1,9 +1,10 @@
 // Fills a window from its stored definition: the window's own properties, then each control
 // record in stored order, created by class name and bound to the window's published names.
-#include "gui/form_reader.h"
-
+#include <memory>
 #include <set>
+#include <string>
 
+#include "gui/controls.h"
 #include "gui/forms.h"
 #include "gui/gui_errors.h"
 
@@ -19,8 +20,8 @@ void ApplyProperties(TControl& control, const ComponentRecord& record, TForm& ow
   }
 }
 
-}  // namespace
-
+// The control classes a stored definition may name, created on the given window; null for a
+// class this layer does not have.
 std::unique_ptr<TControl> CreateControlByClassName(const std::string& class_name, TForm& owner) {
   if (class_name == "TButton") return std::make_unique<TButton>(owner);
   if (class_name == "TEdit") return std::make_unique<TEdit>(owner);
@@ -28,6 +29,8 @@ std::unique_ptr<TControl> CreateControlByClassName(const std::string& class_name
   if (class_name == "TImage") return std::make_unique<TImage>(owner);
   return nullptr;
 }
+
+}  // namespace
 
 void TForm::ConstructFrom(std::span<const std::uint8_t> definition) {
   const ComponentRecord root = ReadComponentStream(definition);

@@ -27,7 +27,6 @@ class Published {
 
   // Binds the field of that name, if any, to `control`; false when the field is of another class.
   bool BindField(const std::string& name, TControl* control) const;
-  bool HasField(const std::string& name) const { return fields_.count(name) != 0; }
   const std::vector<std::string>& FieldOrder() const { return field_order_; }
   const TNotifyEvent* FindMethod(const std::string& name) const;
 

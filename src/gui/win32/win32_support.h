@@ -4,8 +4,6 @@
 // the list of top-level windows whose keyboard navigation the event loop handles.
 #include <windows.h>
 
-#include <string>
-
 #include "platform/text_win32.h"
 
 namespace gui::ws::win32 {

@@ -5,7 +5,6 @@
 //   <name> unsupported    this build or this processor cannot run it
 //   <name> FAILED <what>  the first difference
 // then "auto <name>", the kernel a run chooses here. Exit status 1 if any kernel failed.
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
