@@ -114,10 +114,13 @@ def pixels_of_ppm(data):
 def linux_run(n_text):
     """The message (or S) and the picture of the Linux build for this text of N."""
     picture = os.path.join(WORK, "linux.ppm")
-    done = subprocess.run([LINUX_CLI, "--seed", "1", "--picture", picture, "--", n_text],
+    # The JSON report, since standard error marks its lines as the batch front end's own.
+    done = subprocess.run([LINUX_CLI, "--seed", "1", "--json", "--picture", picture, "--", n_text],
                           capture_output=True, text=True, timeout=60)
+    report = json.loads(done.stdout)
     with open(picture, "rb") as f:
-        return (done.stderr or done.stdout).strip(), pixels_of_ppm(f.read())
+        shown = report["error"]["message"] if report["error"] else report["S"]
+        return shown, pixels_of_ppm(f.read())
 
 
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
