@@ -21,8 +21,8 @@ const char* const kHelp =
     "                  (' 42', '$1F', '-0' are numbers; '42 ' is not)\n"
     "  --seed S        seed the run with S (0 ... 4294967295) instead of the tick count\n"
     "  --separator C   decimal separator of S instead of the locale's (one character)\n"
-    "  --picture FILE  write the 200 x 200 picture the run left (.png or .ppm), also after\n"
-    "                  an error\n"
+    "  --picture FILE  write the 200 x 200 picture the run left (.png, .ppm or .pbm), also\n"
+    "                  after an error\n"
     "  --threads K     sample with K worker threads (1 ... 256) instead of one per core;\n"
     "                  the result is the same for every K\n"
     "  --stats         after S, print N, M, the seed, the standard error of S and the time\n"
@@ -103,7 +103,7 @@ std::string ApplyOption(const std::string& name, const std::string& value, CliOp
     if (problem.empty()) o.separator = value;
   } else if (name == "--picture") {
     if (FormatForFile(value) == PictureFormat::kUnknown) {
-      problem = "the file name must end in .png or .ppm";
+      problem = "the file name must end in .png, .ppm or .pbm";
     } else {
       o.picture = value;
     }

@@ -1,13 +1,16 @@
 #include "cli/picture_file.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
+#include <new>
+#include <string>
 #include <vector>
+
+#include "cli/atomic_file.h"
+#include "picture/drawing_surface.h"
 
 namespace cli {
 
@@ -19,52 +22,14 @@ void PutBig32(Bytes& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
 void PutChunk(Bytes& out, const char* type, const Bytes& data) {
   PutBig32(out, static_cast<std::uint32_t>(data.size()));
   const std::size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  PutBig32(out, Crc32(out.data() + start, out.size() - start));
-}
-
-// A zlib stream of stored (uncompressed) blocks: the picture is small, and this needs no library.
-Bytes StoredZlib(const Bytes& raw) {
-  Bytes out = {0x78, 0x01};
-  std::size_t pos = 0;
-  do {
-    const std::size_t len = std::min<std::size_t>(65535, raw.size() - pos);
-    const bool last = pos + len == raw.size();
-    out.push_back(last ? 1 : 0);
-    out.push_back(static_cast<std::uint8_t>(len));
-    out.push_back(static_cast<std::uint8_t>(len >> 8));
-    out.push_back(static_cast<std::uint8_t>(~len));
-    out.push_back(static_cast<std::uint8_t>(~len >> 8));
-    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-               raw.begin() + static_cast<std::ptrdiff_t>(pos + len));
-    pos += len;
-  } while (pos < raw.size());
-  std::uint32_t a = 1, b = 0;
-  for (std::uint8_t byte : raw) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  PutBig32(out, (b << 16) | a);
-  return out;
+  const std::uint32_t crc =
+      crc32(crc32(0, nullptr, 0), out.data() + start, static_cast<uInt>(out.size() - start));
+  PutBig32(out, crc);
 }
 
 void PutRgb(Bytes& out, std::uint32_t color) {
@@ -73,19 +38,56 @@ void PutRgb(Bytes& out, std::uint32_t color) {
   out.push_back(static_cast<std::uint8_t>(color));
 }
 
+bool BlackAndWhite(const picture::TBitmap& bitmap) {
+  return std::all_of(bitmap.Pixels().begin(), bitmap.Pixels().end(),
+                     [](std::uint32_t c) { return c == picture::kBlack || c == picture::kWhite; });
+}
+
+// One row of a black-and-white picture at one bit per pixel, the leftmost in the top bit and the
+// row padded to whole bytes with zero bits.
+void PutBitRow(Bytes& out, const picture::TBitmap& bitmap, int y, bool black_is_one) {
+  for (int x0 = 0; x0 < bitmap.Width(); x0 += 8) {
+    std::uint8_t byte = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      const int x = x0 + bit;
+      const bool black = x < bitmap.Width() && bitmap.Pixel(x, y) == picture::kBlack;
+      const bool one = x < bitmap.Width() && black == black_is_one;
+      if (one) byte |= static_cast<std::uint8_t>(0x80u >> bit);
+    }
+    out.push_back(byte);
+  }
+}
+
+Bytes Deflate(const Bytes& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes out(size);
+  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
+    throw std::bad_alloc();  // zlib fails only for want of memory here
+  }
+  out.resize(size);
+  return out;
+}
+
+// Black and white as 1-bit greyscale (0 black, 1 white); any other picture as 8-bit RGB.
 Bytes EncodePng(const picture::TBitmap& bitmap) {
+  const bool two_colours = BlackAndWhite(bitmap);
   Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   PutBig32(header, static_cast<std::uint32_t>(bitmap.Width()));
   PutBig32(header, static_cast<std::uint32_t>(bitmap.Height()));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
+  const std::uint8_t depth = two_colours ? 1 : 8, colour_type = two_colours ? 0 : 2;
+  header.insert(header.end(), {depth, colour_type, 0, 0, 0});  // no interlace
   PutChunk(out, "IHDR", header);
   Bytes raw;
   for (int y = 0; y < bitmap.Height(); ++y) {
     raw.push_back(0);  // filter: none
-    for (int x = 0; x < bitmap.Width(); ++x) PutRgb(raw, bitmap.Pixel(x, y));
+    if (two_colours) {
+      PutBitRow(raw, bitmap, y, false);
+    } else {
+      for (int x = 0; x < bitmap.Width(); ++x) PutRgb(raw, bitmap.Pixel(x, y));
+    }
   }
-  PutChunk(out, "IDAT", StoredZlib(raw));
+  PutChunk(out, "IDAT", Deflate(raw));
   PutChunk(out, "IEND", {});
   return out;
 }
@@ -98,11 +100,20 @@ Bytes EncodePpm(const picture::TBitmap& bitmap) {
   return out;
 }
 
+// The binary bitmap form (P4): 1 is black.
+Bytes EncodePbm(const picture::TBitmap& bitmap) {
+  const std::string header =
+      "P4\n" + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n";
+  Bytes out(header.begin(), header.end());
+  for (int y = 0; y < bitmap.Height(); ++y) PutBitRow(out, bitmap, y, true);
+  return out;
+}
+
 }  // namespace
 
 PictureFormat FormatForFile(const std::string& path) {
   const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) {
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) {
     return PictureFormat::kUnknown;
   }
   std::string ext = path.substr(dot + 1);
@@ -110,20 +121,27 @@ PictureFormat FormatForFile(const std::string& path) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ext == "png") return PictureFormat::kPng;
   if (ext == "ppm") return PictureFormat::kPpm;
+  if (ext == "pbm") return PictureFormat::kPbm;
   return PictureFormat::kUnknown;
 }
 
 std::string WritePicture(const picture::TBitmap& bitmap, const std::string& path) {
-  const PictureFormat format = FormatForFile(path);
-  if (format == PictureFormat::kUnknown) return "unknown picture format (use .png or .ppm)";
-  const Bytes data = format == PictureFormat::kPng ? EncodePng(bitmap) : EncodePpm(bitmap);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file)
-    file.write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
-  if (file) file.close();
-  if (!file) return std::strerror(errno);
-  return {};
+  Bytes data;
+  switch (FormatForFile(path)) {
+    case PictureFormat::kPng:
+      data = EncodePng(bitmap);
+      break;
+    case PictureFormat::kPpm:
+      data = EncodePpm(bitmap);
+      break;
+    case PictureFormat::kPbm:
+      if (!BlackAndWhite(bitmap)) return "a .pbm file holds black and white only";
+      data = EncodePbm(bitmap);
+      break;
+    case PictureFormat::kUnknown:
+      return "unknown picture format (use .png, .ppm or .pbm)";
+  }
+  return WriteFileAtomically(path, data);
 }
 
 }  // namespace cli

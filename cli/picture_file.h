@@ -6,12 +6,14 @@
 
 namespace cli {
 
-enum class PictureFormat { kUnknown, kPng, kPpm };
+enum class PictureFormat { kUnknown, kPng, kPpm, kPbm };
 
 // The format a file name asks for, by its extension (case ignored).
 PictureFormat FormatForFile(const std::string& path);
 
-// Writes the bitmap as 8-bit RGB; returns an empty string on success, else what went wrong.
+// Writes the bitmap in the format its extension names, in place of any old file only once it is
+// whole: PNG (compressed; 1-bit greyscale for a black-and-white picture, else 8-bit RGB), PPM
+// (8-bit RGB) or PBM (black and white). Returns an empty string on success, else the reason.
 std::string WritePicture(const picture::TBitmap& bitmap, const std::string& path);
 
 }  // namespace cli

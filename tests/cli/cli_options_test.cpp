@@ -56,8 +56,8 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
       {{"--separator", "\xc2\x85", "5"},
        "--separator '\xc2\x85': a control character cannot be the separator"},
       {{"--picture", "run.gif", "5"},
-       "--picture 'run.gif': the file name must end in .png or .ppm"},
-      {{"--picture", "", "5"}, "--picture '': the file name must end in .png or .ppm"},
+       "--picture 'run.gif': the file name must end in .png, .ppm or .pbm"},
+      {{"--picture", "", "5"}, "--picture '': the file name must end in .png, .ppm or .pbm"},
   };
   for (const Refused& c : cases) {
     std::string line;
@@ -106,7 +106,7 @@ TEST(ParseCommandLine, HelpWinsThenVersion) {
   }
   EXPECT_FALSE(cli::ParseCommandLine({"--", "-h"}).options.help);
   EXPECT_EQ(cli::ParseCommandLine({"--picture", "--help", "1"}).error,
-            "--picture '--help': the file name must end in .png or .ppm");
+            "--picture '--help': the file name must end in .png, .ppm or .pbm");
   EXPECT_STREQ(cli::kVersion, "mcarea-cli (mcarea) 1.0.0");
 }
 
