@@ -1,19 +1,63 @@
-# The Debian package (cpack -G DEB): the installed tree under /usr, with the library
-# dependencies that dpkg-shlibdeps reads from the binaries themselves.
+# The two Debian packages (cpack -G DEB; scripts/package builds them reproducibly), one per
+# install component: mcarea-cli, the batch front end alone, which needs QtCore but no graphical
+# library and so suits servers; and mcarea, the window, which recommends mcarea-cli. Their
+# library dependencies are read from the binaries by dpkg-shlibdeps. Each carries the licence as
+# a machine-readable copyright file and the changelog in Debian's format.
+#
+# The project has no web or mail address of its own yet, so the packages name none: no Homepage,
+# and a maintainer without an address (resources/debian/lintian-overrides says why).
+set(MCAREA_MAINTAINER "the mcarea developers")
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(_doc_generated ${PROJECT_BINARY_DIR}/installed)
+add_custom_command(OUTPUT ${_doc_generated}/changelog
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/resources/debian/debian_changelog.py
+          ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_NAME} ${PROJECT_VERSION}
+          ${MCAREA_MAINTAINER} ${_doc_generated}/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/resources/debian/debian_changelog.py
+  COMMENT "Writing the Debian changelog" VERBATIM)
+mcarea_gzip(${_doc_generated}/changelog ${_doc_generated}/changelog.gz)
+add_custom_target(mcarea_changelog ALL DEPENDS ${_doc_generated}/changelog.gz)
+
+# Per package: share/doc/PACKAGE/{copyright,changelog.gz}, and the reasons for the lintian tags
+# that do not apply to it.
+function(mcarea_package component package)
+  string(TOUPPER ${component} c)
+  set(CPACK_DEBIAN_${c}_PACKAGE_NAME ${package} PARENT_SCOPE)
+  set(doc ${CMAKE_INSTALL_DATADIR}/doc/${package})
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${_doc_generated}/changelog.gz
+          DESTINATION ${doc} COMPONENT ${component})
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides RENAME ${package}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component}
+          EXCLUDE_FROM_ALL)
+endfunction()
+mcarea_package(cli mcarea-cli)
+mcarea_package(window mcarea)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mcarea)
 set(CPACK_PACKAGE_VENDOR "the mcarea developers")
-set(CPACK_PACKAGE_CONTACT "mcarea developers <mcarea@users.noreply.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Estimate the area of a triangle by the Monte Carlo method")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A one-window tool that estimates the area of a triangle by the Monte Carlo method
-and shows the random sample points it used, with mcarea-cli, the same run without
-a window for scripts: seeded runs, pictures, JSON output.")
+set(CPACK_PACKAGE_CONTACT "${MCAREA_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli window)
+set(CPACK_DEBIAN_PACKAGE_SOURCE mcarea)
+set(CPACK_DEBIAN_CLI_DESCRIPTION
+    "Monte Carlo estimate of a triangle's area, without a window
+The batch front end of mcarea: it estimates the area of a triangle by the
+Monte Carlo method exactly as the mcarea window does, for scripts: seeded,
+repeatable runs on every core, the sample picture as PNG or PPM, the result as
+text or JSON. It needs no graphical libraries.")
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION
+    "Estimate the area of a triangle by the Monte Carlo method
+A one-window tool: type a number of points, press the button, and it shows the
+random sample points on a 200 x 200 field and the estimate of the area. The
+batch front end, for scripts, is in the package mcarea-cli.")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "mcarea-cli (= ${PROJECT_VERSION})")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://mcarea.org/")
 include(CPack)

@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""The installed tree: every file in its place, the desktop entry and the software centre's
-metadata accepted by the validators, the icons the same pictures the executable embeds, and the
-manual pages free of formatter warnings.
+"""The installed tree: every file in its place and in the package it belongs to, the desktop entry
+and the software centre's metadata accepted by the validators, the icons the same pictures the
+executable embeds, the manual pages compressed as Debian wants and free of formatter warnings, the
+licence and changelog that travel with the programs agreeing with the sources, and no web or mail
+address that the project does not own.
 
-usage: install_test.py CHECK CMAKE BUILD_DIR SOURCE_DIR APP_ID
-CHECK is one of: tree, entry, metainfo, manuals. Exit 77 means a tool is missing (skipped)."""
+usage: install_test.py CHECK CMAKE BUILD_DIR SOURCE_DIR APP_ID VERSION
+CHECK is one of: tree, entry, metainfo, manuals, licence, release. Exit 77 means a tool is missing
+(skipped)."""
 import configparser
+import datetime
+import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -14,8 +20,23 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-CHECK, CMAKE, BUILD, SOURCE, APP_ID = sys.argv[1:6]
+CHECK, CMAKE, BUILD, SOURCE, APP_ID, VERSION = sys.argv[1:7]
 SIZES = [16, 32, 48, 64, 128, 256]
+PACKAGES = {"cli": "mcarea-cli", "window": "mcarea"}
+# What each install component, and so each Debian package, holds. The lintian overrides go into
+# the packages only, not into a plain install.
+COMPONENTS = {
+    "cli": {"bin/mcarea-cli", "share/man/man1/mcarea-cli.1.gz"},
+    "window": {
+        "bin/mcarea", "share/man/man1/mcarea.1.gz",
+        f"share/applications/{APP_ID}.desktop",
+        f"share/metainfo/{APP_ID}.metainfo.xml",
+    } | {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in SIZES},
+}
+for _component, _package in PACKAGES.items():
+    COMPONENTS[_component] |= {f"share/doc/{_package}/copyright",
+                               f"share/doc/{_package}/changelog.gz"}
+COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 SKIP = 77
 
 
@@ -30,11 +51,43 @@ def need(tool, package):
         sys.exit(SKIP)
 
 
-def install(prefix):
-    got = subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], capture_output=True,
-                         text=True)
+def install(prefix, component=None):
+    command = [CMAKE, "--install", BUILD, "--prefix", prefix]
+    if component:
+        command += ["--component", component]
+    got = subprocess.run(command, capture_output=True, text=True)
     if got.returncode != 0:
         fail("cmake --install failed:\n" + got.stdout + got.stderr)
+
+
+def files(prefix):
+    return {os.path.relpath(os.path.join(d, f), prefix)
+            for d, _, names in os.walk(prefix) for f in names}
+
+
+def read(*path):
+    with open(os.path.join(*path), encoding="utf-8") as f:
+        return f.read()
+
+
+def gunzip(path):
+    """The text of a file compressed as Debian wants it: gzip -9n, no name, no time."""
+    with open(path, "rb") as f:
+        data = f.read()
+    # magic, deflate, no flags (so no file name), time 0, extra flags 2 (maximum compression)
+    if data[:10] != b"\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03":
+        fail(f"{path} is not compressed with gzip -9n: header {data[:10].hex()}")
+    return gzip.decompress(data).decode("utf-8")
+
+
+def newest_release():
+    """(version, date, items) of the newest entry of CHANGELOG.md."""
+    text = read(SOURCE, "CHANGELOG.md")
+    version, date = re.search(r"^## (\S+) \((\d{4}-\d{2}-\d{2})\)$", text, re.M).groups()
+    section = text.split(f"## {version} ")[1].split("\n## ")[0].split("\n", 1)[1]
+    items = [" ".join(p.split()).removeprefix("- ").replace("`", "")
+             for p in re.split(r"\n\s*\n|\n(?=- )", section) if p.strip()]
+    return version, date, items
 
 
 def png_size(path):
@@ -45,18 +98,21 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def check_tree(prefix):
-    expected = {
-        "bin/mcarea", "bin/mcarea-cli",
-        f"share/applications/{APP_ID}.desktop",
-        f"share/metainfo/{APP_ID}.metainfo.xml",
-        "share/man/man1/mcarea.1", "share/man/man1/mcarea-cli.1",
-    } | {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in SIZES}
-    found = {os.path.relpath(os.path.join(d, f), prefix)
-             for d, _, files in os.walk(prefix) for f in files}
+def same_files(what, found, expected):
     if found != expected:
-        fail(f"installed tree differs: missing {sorted(expected - found)}, "
+        fail(f"{what} differs: missing {sorted(expected - found)}, "
              f"unexpected {sorted(found - expected)}")
+
+
+def check_tree(prefix):
+    # Every installed file belongs to one package: a file of no component would be left out of
+    # both packages, one of both would make them conflict.
+    same_files("the installed tree", files(prefix), set.union(*COMPONENTS.values()))
+    for component, package in PACKAGES.items():
+        with tempfile.TemporaryDirectory() as alone:
+            install(alone, component)
+            same_files(f"the {component} component", files(alone),
+                       COMPONENTS[component] | {f"share/lintian/overrides/{package}"})
     for program in ("bin/mcarea", "bin/mcarea-cli"):
         if not os.access(os.path.join(prefix, program), os.X_OK):
             fail(program + " is not executable")
@@ -112,24 +168,20 @@ def check_metainfo(prefix):
         fail("metadata id is " + str(root.findtext("id")))
     if root.findtext("launchable") != APP_ID + ".desktop":
         fail("metadata launches " + str(root.findtext("launchable")))
+    # The batch front end is in a package of its own.
     binaries = sorted(b.text for b in root.iter("binary"))
-    if binaries != ["mcarea", "mcarea-cli"]:
+    if binaries != ["mcarea"]:
         fail(f"metadata provides {binaries}")
-    # The screenshot is the README's, published with the source tree.
-    image = root.findtext("screenshots/screenshot/image") or ""
-    if not image.endswith("/docs/screenshot.png"):
-        fail("the screenshot is not the README's: " + image)
-    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
-        if "(docs/screenshot.png)" not in f.read():
-            fail("the README shows no docs/screenshot.png")
-    if png_size(os.path.join(SOURCE, "docs/screenshot.png"))[0] < 100:
-        fail("docs/screenshot.png is too small to be the window")
+    if root.findtext("project_license") != "MIT":
+        fail("the metadata's licence is " + str(root.findtext("project_license")))
 
 
 def check_manuals(prefix):
     need("man", "man-db")
     for page in ("mcarea", "mcarea-cli"):
-        path = os.path.join(prefix, f"share/man/man1/{page}.1")
+        path = os.path.join(prefix, f"share/man/man1/{page}.1.gz")
+        if "\n.SH ENVIRONMENT\n" not in gunzip(path):
+            fail(f"{page}.1 has no ENVIRONMENT section")
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
         got = subprocess.run(["man", "--warnings", "-l", path], capture_output=True, text=True,
                              env=env)
@@ -139,11 +191,76 @@ def check_manuals(prefix):
             fail(f"{page}.1 has a wrong title line: {got.stdout[:60]!r}")
 
 
+def check_licence(prefix):
+    # The copyright file in Debian's machine-readable format, with the licence text of LICENSE.
+    licence = read(SOURCE, "LICENSE").splitlines()
+    holder = licence[2].removeprefix("Copyright (c) ")
+    terms = "\n".join(licence[4:]).strip()
+    for package in PACKAGES.values():
+        text = read(prefix, f"share/doc/{package}/copyright")
+        paragraphs = [dict(re.findall(r"^([\w-]+): ?(.*(?:\n .*)*)", p, re.M))
+                      for p in text.split("\n\n")]
+        header, covered, stand_alone = paragraphs
+        if header.get("Format") != COPYRIGHT_FORMAT or header.get("Upstream-Name") != "mcarea":
+            fail(f"{package}: the copyright file's header is {header}")
+        if covered.get("Files") != "*" or covered.get("Copyright") != holder or \
+                covered.get("License") != "MIT":
+            fail(f"{package}: the copyright file covers {covered}")
+        body = stand_alone.get("License", "").split("\n")
+        given = "\n".join("" if l == " ." else l[1:] for l in body[1:])
+        if body[0] != "MIT" or given != terms:
+            fail(f"{package}: the copyright file's licence text is not LICENSE's")
+    # Whatever the package installs names no web or mail address: the project has none yet.
+    address = re.compile(r"\w+://\S+|[\w.+-]+@[\w-]+\.[\w.]+")
+    for name in files(prefix):
+        path = os.path.join(prefix, name)
+        if name.endswith(".png") or name.startswith("bin/"):
+            continue
+        text = gunzip(path) if name.endswith(".gz") else read(path)
+        found = set(address.findall(text)) - {COPYRIGHT_FORMAT}
+        if found:
+            fail(f"{name} names addresses: {sorted(found)}")
+
+
+def check_release(prefix):
+    # CHANGELOG.md's newest release is the version built, and the Debian changelog, the
+    # metadata and the manual pages describe that release.
+    version, date, items = newest_release()
+    if version != VERSION:
+        fail(f"CHANGELOG.md's newest release is {version}, the build's version {VERSION}")
+    for package in PACKAGES.values():
+        text = gunzip(os.path.join(prefix, f"share/doc/{package}/changelog.gz"))
+        lines = text.splitlines()
+        if lines[0] != f"mcarea ({VERSION}) unstable; urgency=medium":
+            fail(f"{package}: the changelog begins {lines[0]!r}")
+        trailer = next(line for line in lines if line.startswith(" -- "))
+        day = datetime.date.fromisoformat(date).strftime("%a, %d %b %Y").replace(" 0", " ")
+        if not trailer.endswith(f"  {day} 00:00:00 +0000"):
+            fail(f"{package}: the changelog's newest entry is not signed on {date}: {trailer}")
+        newest = text.split("\n\n")[1]
+        given = [" ".join(item.split()) for item in newest.split("  * ") if item.strip()]
+        if given != items:
+            fail(f"{package}: the changelog's items are {given}, not CHANGELOG.md's {items}")
+        if max(map(len, lines)) > 80:
+            fail(f"{package}: the changelog has lines over 80 characters")
+    root = ET.parse(os.path.join(prefix, f"share/metainfo/{APP_ID}.metainfo.xml")).getroot()
+    release = root.find("releases/release")
+    if (release.get("version"), release.get("date")) != (version, date):
+        fail(f"the metadata's newest release is {release.attrib}")
+    if not release.findtext("description/p"):
+        fail("the metadata's release has no description")
+    for page in ("mcarea", "mcarea-cli"):
+        title = gunzip(os.path.join(prefix, f"share/man/man1/{page}.1.gz")).splitlines()[0]
+        if f' {date} "mcarea {version}" ' not in title:
+            fail(f"{page}.1 is not dated for the release: {title}")
+
+
 def main():
     with tempfile.TemporaryDirectory() as prefix:
         install(prefix)
         {"tree": check_tree, "entry": check_entry, "metainfo": check_metainfo,
-         "manuals": check_manuals}[CHECK](prefix)
+         "manuals": check_manuals, "licence": check_licence,
+         "release": check_release}[CHECK](prefix)
     print("ok: " + CHECK)
 
 
