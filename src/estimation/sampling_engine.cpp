@@ -15,6 +15,7 @@
 #include <sched.h>
 #endif
 
+#include "estimation/block_ranges.h"
 #include "estimation/generator_jump.h"
 #include "estimation/random_source.h"
 
@@ -22,7 +23,7 @@ namespace estimation {
 
 namespace {
 
-constexpr int kMaxThreads = 256;
+constexpr int kMaxThreads = BlockRanges::kMaxWorkers;
 
 std::mutex& OptionsMutex() {
   static std::mutex m;
@@ -33,33 +34,33 @@ EngineOptions& Options() {
   return options;
 }
 
-// The run's points split into slices of whole blocks: every slice but the first starts at a
-// block edge, so its worker reaches its first word by one jump and one regeneration.
-struct Plan {
+// Where each point of the run lies in the word sequence: point p's words are start_index + 2p
+// and the next, counted from the first word of the block the run starts in (block 0).
+struct Layout {
   std::int64_t points = 0;
   std::int32_t start_index = 0;  // the first word's index in the current block (mti)
-  int slices = 1;
 
-  // Index of the first point of slice s; slice s covers [Begin(s), Begin(s + 1)).
-  std::int64_t Begin(int s) const {
-    if (s <= 0) return 0;
-    if (s >= slices) return points;
-    const std::int64_t target = points * s / slices;
-    const std::int64_t word = start_index + 2 * target;
-    const std::int64_t edge = (word + kStateWords - 1) / kStateWords * kStateWords;
-    // The first point whose first word lies at or after the edge.
-    return std::min(points, (edge - start_index + 1) / 2);
+  // The blocks that hold some point's first word.
+  std::int64_t Blocks() const { return (start_index + 2 * (points - 1)) / kStateWords + 1; }
+  // The first point whose first word lies in the block or after it: a worker that begins there
+  // reaches its first word by one jump and one regeneration.
+  std::int64_t FirstPointOf(std::int64_t block) const {
+    const std::int64_t word = block * kStateWords;
+    return std::clamp<std::int64_t>((word - start_index + 1) / 2, 0, points);
   }
 };
 
-// What all workers share: the plan, the block the run starts from, and where the results go.
+// What all workers share: the layout, the block the run starts from, and where the results go.
 struct Shared {
-  Plan plan;
+  // Between two looks at its range a worker does a few hundred microseconds of work.
+  static constexpr std::int64_t kChunkBlocks = 256;
+
+  Layout layout;
+  BlockRanges ranges;
   const SamplingKernel* kernel = nullptr;
   std::uint32_t base[kStateWords] = {};
-  std::atomic<int> next_slice{0};
   std::atomic<std::uint64_t> hits{0};
-  // Written only by the worker of the last slice.
+  // Written only by the worker that samples the run's last point.
   std::uint32_t final_block[kStateWords] = {};
   std::int32_t final_index = 0;
   std::uint32_t last_column = 0, last_row = 0;
@@ -71,82 +72,93 @@ struct Shared {
 
 class Worker {
  public:
-  explicit Worker(Shared& shared) : shared_(shared), kernel_(*shared.kernel) {}
+  Worker(Shared& shared, int index) : shared_(shared), kernel_(*shared.kernel), index_(index) {}
 
-  void Run() {
-    for (;;) {
-      const int s = shared_.next_slice.fetch_add(1, std::memory_order_relaxed);
-      if (s >= shared_.plan.slices) break;
-      RunSlice(s);
+  // Samples its range and what it can take over of the others' ranges.
+  void Work() {
+    const Layout& layout = shared_.layout;
+    for (std::int64_t block; (block = shared_.ranges.Start(index_)) >= 0;) {
+      MoveTo(layout.FirstPointOf(block));
+      for (std::int64_t end; (end = shared_.ranges.Claim(index_)) >= 0;) {
+        const std::int64_t to = layout.FirstPointOf(end);
+        Advance(to - point_);
+        point_ = to;
+      }
+      if (point_ == layout.points) KeepFinalState();
     }
+  }
+
+  // Hands over the hits and dots, once, after the last Work.
+  void Finish() {
+    shared_.hits.fetch_add(hits_, std::memory_order_relaxed);
     MergeDots();
   }
 
  private:
   std::uint32_t* Words() { return block_.words; }
 
-  void RunSlice(int s) {
-    const Plan& plan = shared_.plan;
-    const std::int64_t first = plan.Begin(s), end = plan.Begin(s + 1);
-    if (first == end) return;
-    const std::int64_t word = plan.start_index + 2 * first;
+  // Puts the generator at the given point's first word: a jump to its block, unless that is the
+  // run's first or second.
+  void MoveTo(std::int64_t point) {
+    const std::int64_t word = shared_.layout.start_index + 2 * point;
     const std::int64_t block_number = word / kStateWords;
-    int pos = static_cast<int>(word % kStateWords);
+    point_ = point;
+    pos_ = static_cast<int>(word % kStateWords);
     std::memcpy(Words(), shared_.base, sizeof shared_.base);
-    if (block_number > 0) {
-      if (block_number > 1) {
-        const JumpPolynomial jump =
-            JumpPolynomialFor(static_cast<std::uint64_t>(block_number - 1) * kStateWords);
-        ApplyJump(jump, std::span<std::uint32_t, kStateWords>(Words(), kStateWords), jump_,
-                  kernel_);
-      }
-      // A jumped block's first word is only right in its top bit: regenerate before any word
-      // of it is used. A slice at a block edge lets its first regeneration count at once.
-      if (pos == 0) {
-        pos = kStateWords;
-      } else {
-        kernel_.regenerate(block_);
-      }
+    if (block_number == 0) return;
+    if (block_number > 1) {
+      const JumpPolynomial jump =
+          JumpPolynomialFor(static_cast<std::uint64_t>(block_number - 1) * kStateWords);
+      ApplyJump(jump, std::span<std::uint32_t, kStateWords>(Words(), kStateWords), jump_, kernel_);
     }
-    std::uint64_t hits = 0;
-    std::int64_t left = end - first;
-    std::uint32_t straddle_column = 0, straddle_row = 0;
+    // A jumped block's first word is only right in its top bit: regenerate before any word of
+    // it is used. A point at a block edge lets its first regeneration count at once.
+    if (pos_ == 0) {
+      pos_ = kStateWords;
+    } else {
+      kernel_.regenerate(block_);
+    }
+  }
+
+  // Samples the next points, from the word at pos_ on.
+  void Advance(std::int64_t points) {
+    std::int64_t left = points;
     while (left > 0) {
-      if (pos >= kStateWords) {
+      if (pos_ >= kStateWords) {
         if (left >= kStateWords / 2 && marker_.Full()) {
-          hits += kernel_.regenerate_count(block_);
+          hits_ += kernel_.regenerate_count(block_);
           left -= kStateWords / 2;
           continue;
         }
         kernel_.regenerate(block_);
-        pos = 0;
+        pos_ = 0;
       }
-      if (pos == kStateWords - 1) {
+      if (pos_ == kStateWords - 1) {
         // A point whose column word ends one block and whose row word starts the next.
-        straddle_column = estimation::Temper(Words()[kStateWords - 1]);
+        straddle_column_ = estimation::Temper(Words()[kStateWords - 1]);
         kernel_.regenerate(block_);
-        straddle_row = estimation::Temper(Words()[0]);
-        hits += Visit(ScaleColumn(straddle_column), ScaleRow(straddle_row));
-        pos = 1;
+        straddle_row_ = estimation::Temper(Words()[0]);
+        hits_ += Visit(ScaleColumn(straddle_column_), ScaleRow(straddle_row_));
+        pos_ = 1;
         --left;
         continue;
       }
-      const int pairs = static_cast<int>(std::min<std::int64_t>(left, (kStateWords - pos) / 2));
-      hits += Scan(pos, pairs);
-      pos += 2 * pairs;
+      const int pairs = static_cast<int>(std::min<std::int64_t>(left, (kStateWords - pos_) / 2));
+      hits_ += Scan(pos_, pairs);
+      pos_ += 2 * pairs;
       left -= pairs;
     }
-    shared_.hits.fetch_add(hits, std::memory_order_relaxed);
-    if (end == plan.points) {
-      std::memcpy(shared_.final_block, Words(), sizeof shared_.final_block);
-      shared_.final_index = pos;
-      if (pos >= 2) {
-        shared_.last_column = estimation::Temper(Words()[pos - 2]);
-        shared_.last_row = estimation::Temper(Words()[pos - 1]);
-      } else {
-        shared_.last_column = straddle_column;
-        shared_.last_row = straddle_row;
-      }
+  }
+
+  void KeepFinalState() {
+    std::memcpy(shared_.final_block, Words(), sizeof shared_.final_block);
+    shared_.final_index = pos_;
+    if (pos_ >= 2) {
+      shared_.last_column = estimation::Temper(Words()[pos_ - 2]);
+      shared_.last_row = estimation::Temper(Words()[pos_ - 1]);
+    } else {
+      shared_.last_column = straddle_column_;
+      shared_.last_row = straddle_row_;
     }
   }
 
@@ -187,6 +199,11 @@ class Worker {
 
   Shared& shared_;
   const SamplingKernel& kernel_;
+  const int index_;
+  std::int64_t point_ = 0;  // the next point to sample
+  int pos_ = 0;             // its first word's index in the block
+  std::uint64_t hits_ = 0;
+  std::uint32_t straddle_column_ = 0, straddle_row_ = 0;
   GeneratorBlock block_{};
   alignas(64) std::uint32_t tempered_[kStateWords] = {};
   DotMarker marker_;
@@ -194,15 +211,17 @@ class Worker {
 };
 
 // A helper thread: its worker (about 100 KB, kept off the thread's stack, which may be small)
-// or, where memory is short, nothing: the others then take its slices.
-void RunHelper(Shared& shared) {
+// or, where memory is short, nothing: the others then take its range.
+void RunHelper(Shared& shared, int index) {
   std::unique_ptr<Worker> worker;
   try {
-    worker = std::make_unique<Worker>(shared);
+    worker = std::make_unique<Worker>(shared, index);
   } catch (const std::bad_alloc&) {
+    shared.ranges.Abandon(index);
     return;
   }
-  worker->Run();
+  worker->Work();
+  worker->Finish();
 }
 
 int ThreadsFor(const EngineOptions& options) {
@@ -247,12 +266,15 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) 
     SampleReference(v, dots);  // not a state the generator itself ever leaves
     return 1;
   }
+  const std::int64_t min_points = std::max<std::int64_t>(1, options.min_slice_points);
+  const int threads = static_cast<int>(
+      std::min<std::int64_t>(ThreadsFor(options), std::max<std::int64_t>(1, bound / min_points)));
   // Everything the run needs has a fixed size, whatever N is, and lies on the heap, not on a
   // stack. The calling thread's worker comes first: without memory for it the run fails here,
   // before it has changed anything.
   const auto shared = std::make_unique<Shared>();
   shared->kernel = &SelectKernel(options.kernel);
-  const auto own_worker = std::make_unique<Worker>(*shared);
+  const auto own_worker = std::make_unique<Worker>(*shared, 0);
   // The seeding that the run's first draw would do.
   if (RandSeed != OldRandSeed) mti = kStateWords + 1;
   if (mti == kStateWords + 1) {
@@ -263,33 +285,31 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) 
 
   shared->dots = &dots;
   std::memcpy(shared->base, mt, sizeof shared->base);
-  Plan& plan = shared->plan;
-  plan.points = bound;
-  plan.start_index = std::min<std::int32_t>(mti, kStateWords);
-  const std::int64_t useful =
-      std::max<std::int64_t>(1, bound / std::max<std::int64_t>(1, options.min_slice_points));
-  const int threads = static_cast<int>(std::min<std::int64_t>(ThreadsFor(options), useful));
-  const int per_thread = static_cast<int>(
-      std::clamp<std::int64_t>(useful / threads, 1, std::max(1, options.slices_per_thread)));
-  plan.slices = threads * per_thread;
+  Layout& layout = shared->layout;
+  layout.points = bound;
+  layout.start_index = std::min<std::int32_t>(mti, kStateWords);
+  shared->ranges.Divide(layout.Blocks(), threads, min_points / (kStateWords / 2),
+                        Shared::kChunkBlocks);
 
   // The calling thread works too, and waits for the helpers before anything is shown.
   std::array<std::thread, kMaxThreads> helpers;
+  int used = 1;
   for (int t = 1; t < threads; ++t) {
     try {
-      helpers[static_cast<std::size_t>(t)] = std::thread(RunHelper, std::ref(*shared));
-    } catch (const std::exception&) {  // no thread to be had: a resource or memory limit
-      break;  // fewer helpers: the slices left are taken by those there are
-    }
-  }
-  own_worker->Run();
-  int used = 1;
-  for (auto& helper : helpers) {
-    if (helper.joinable()) {
-      helper.join();
+      helpers[static_cast<std::size_t>(t)] = std::thread(RunHelper, std::ref(*shared), t);
       ++used;
+    } catch (const std::exception&) {  // no thread to be had: a resource or memory limit
+      shared->ranges.Abandon(t);       // its range is taken over by those there are
     }
   }
+  own_worker->Work();
+  for (auto& helper : helpers) {
+    if (helper.joinable()) helper.join();
+  }
+  // A helper that found no memory for its worker may have given its range up after the others
+  // had stopped looking: whatever is left is sampled here.
+  own_worker->Work();
+  own_worker->Finish();
 
   if (shared->dots_full) {
     for (int row = kFieldTopRow; row < kFieldTopRow + kFieldRows; ++row) {

@@ -9,9 +9,9 @@ namespace estimation {
 struct EngineOptions {
   int threads = 0;  // 0: as many as the machine has cores
   KernelKind kernel = KernelKind::kAuto;
-  int slices_per_thread = 4;  // uneven finishing evens out over several slices
-  // A slice costs one jump (about a millisecond), so no slice is made smaller than this.
-  std::int64_t min_slice_points = std::int64_t{1} << 22;
+  // Taking over part of another worker's range costs a jump (about a millisecond), so no part
+  // smaller than this is split off, and a run has no more workers than it has such parts.
+  std::int64_t min_slice_points = std::int64_t{1} << 21;
 };
 
 void SetEngineOptions(const EngineOptions& options);
