@@ -3,7 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <bitset>
+#include <chrono>
+#include <ctime>
 #include <random>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "estimation/generator_jump.h"
 #include "estimation/random_source.h"
@@ -85,14 +91,31 @@ BENCHMARK_CAPTURE(BM_Kernel, avx512, KernelKind::kAvx512)
     ->Arg(1 << 27)
     ->Unit(benchmark::kMillisecond);
 
-// The engine as the run uses it, on a given number of threads (0: every core).
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs of n points, with the counter busy: the CPU time of all workers over workers x wall time,
+// the share of the run in which the workers were at work rather than waiting.
+void TimeRuns(benchmark::State& state, std::int32_t n, const EngineOptions& options) {
+  const int workers = options.threads > 0 ? options.threads : AvailableCores();
+  const double cpu_before = ProcessCpuSeconds();
+  const auto wall_before = std::chrono::steady_clock::now();
+  for (auto _ : state) OneRun(n, options);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+  state.counters["busy"] = (ProcessCpuSeconds() - cpu_before) / (workers * wall);
+  state.counters["threads"] = workers;
+  PerPoint(state, n);
+}
+
+// The engine as the run uses it, on a given number of threads (0: one per core).
 void BM_Engine(benchmark::State& state) {
   EngineOptions options;
   options.threads = static_cast<int>(state.range(0));
-  const auto n = static_cast<std::int32_t>(state.range(1));
-  for (auto _ : state) OneRun(n, options);
-  PerPoint(state, n);
-  state.counters["threads"] = options.threads > 0 ? options.threads : AvailableCores();
+  TimeRuns(state, static_cast<std::int32_t>(state.range(1)), options);
 }
 BENCHMARK(BM_Engine)
     ->Args({1, 1 << 27})
@@ -101,6 +124,29 @@ BENCHMARK(BM_Engine)
     ->Args({0, 2147483647})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+#ifdef __linux__
+// The largest run with one worker per core on two cores: the run's threads inherit the calling
+// thread's CPU set, which is narrowed to its first two CPUs for the while.
+void BM_LargestRunOnTwoCores(benchmark::State& state) {
+  cpu_set_t all, two;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&two);
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &two);
+      ++kept;
+    }
+  }
+  if (CPU_COUNT(&two) < 2 || sched_setaffinity(0, sizeof two, &two) != 0) {
+    state.SkipWithError("two CPUs are not to be had");
+    return;
+  }
+  TimeRuns(state, 2147483647, EngineOptions{});
+  sched_setaffinity(0, sizeof all, &all);
+}
+BENCHMARK(BM_LargestRunOnTwoCores)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
 
 // The largest run on two threads with the 256-bit kernel, as on a two-core machine with AVX2.
 void BM_LargestRunTwoThreadsAvx2(benchmark::State& state) {
