@@ -15,14 +15,18 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 bool TControl::SetStoredProperty(const StoredProperty& property, TForm&) {
   const std::string& name = property.name;
+  const auto position = [&] {
+    return StoredInteger(property, Name(), kMinStoredPosition, kMaxStoredPosition);
+  };
+  const auto size = [&] { return StoredInteger(property, Name(), 0, kMaxStoredSize); };
   if (name == "Left") {
-    SetBounds(StoredInteger(property, Name()), Top(), Width(), Height());
+    SetBounds(position(), Top(), Width(), Height());
   } else if (name == "Top") {
-    SetBounds(Left(), StoredInteger(property, Name()), Width(), Height());
+    SetBounds(Left(), position(), Width(), Height());
   } else if (name == "Width") {
-    SetBounds(Left(), Top(), StoredInteger(property, Name()), Height());
+    SetBounds(Left(), Top(), size(), Height());
   } else if (name == "Height") {
-    SetBounds(Left(), Top(), Width(), StoredInteger(property, Name()));
+    SetBounds(Left(), Top(), Width(), size());
   } else if (name == "TabOrder" && CanFocus()) {
     tab_order_ = StoredInteger(property, Name());
   } else {

@@ -54,9 +54,9 @@ bool TForm::SetStoredProperty(const StoredProperty& property, TForm& owner) {
   if (name == "Caption") {
     SetCaption(StoredText(property, Name()));
   } else if (name == "ClientWidth") {
-    SetBounds(Left(), Top(), StoredInteger(property, Name()), Height());
+    SetBounds(Left(), Top(), StoredInteger(property, Name(), 0, kMaxStoredSize), Height());
   } else if (name == "ClientHeight") {
-    SetBounds(Left(), Top(), Width(), StoredInteger(property, Name()));
+    SetBounds(Left(), Top(), Width(), StoredInteger(property, Name(), 0, kMaxStoredSize));
   } else if (name == "GUIVersion") {
     StoredText(property, Name());  // which version wrote the definition; no visible effect
   } else {

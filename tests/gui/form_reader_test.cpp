@@ -33,6 +33,21 @@ TEST(FormReader, BuildsTheWindowAndBindsFieldsAndHandler) {
   EXPECT_EQ(form.TabOrderList(), (std::vector<gui::TControl*>{form.Button1, form.Edit1}));
 }
 
+TEST(FormReader, PositionsAndSizesAtTheirBoundsAreAccepted) {
+  using namespace testing_streams;
+  Record root = Form1Table();
+  root.properties[0].second = Int(-32768);             // Form1.Left
+  root.children[1].properties[1].second = Int(1);      // Image1.Height
+  root.children[1].properties[3].second = Int(32767);  // Image1.Width
+  root.children[3].properties[2].second = Int(32767);  // Edit1.Top
+  TForm1 form;
+  form.ConstructFrom(Encode(root));
+  EXPECT_EQ(form.Left(), -32768);
+  EXPECT_EQ(form.Image1->Width(), 32767);
+  EXPECT_EQ(form.Image1->Height(), 1);
+  EXPECT_EQ(form.Edit1->Top(), 32767);
+}
+
 TEST(FormReader, DamagedDefinitionsAreRejected) {
   using namespace testing_streams;
   const Record table = Form1Table();
@@ -70,6 +85,17 @@ TEST(FormReader, DamagedDefinitionsAreRejected) {
        "EReadError: Stored window definition is for class TForm2, not TForm1"},
       {edit([](Record& r) { r.children[0].children.push_back(r.children[1]); }),
        "EReadError: Stored control Button1 (TButton) cannot hold other controls"},
+      // Positions and sizes far outside any screen, which no widget set could draw.
+      {edit([](Record& r) { r.children[1].properties[3].second = Int(100000000); }),
+       "EReadError: Stored property Image1.Width is 100000000, outside 0 .. 32767"},
+      {edit([](Record& r) { r.properties[3].second = Int(2147483647); }),
+       "EReadError: Stored property Form1.Width is 2147483647, outside 0 .. 32767"},
+      {edit([](Record& r) { r.properties[5].second = Int(-1); }),
+       "EReadError: Stored property Form1.ClientHeight is -1, outside 0 .. 32767"},
+      {edit([](Record& r) { r.children[5].properties[0].second = Int(-32769); }),
+       "EReadError: Stored property Label3.Left is -32769, outside -32768 .. 32767"},
+      {edit([](Record& r) { r.children[0].properties[2].second = Int(32768); }),
+       "EReadError: Stored property Button1.Top is 32768, outside -32768 .. 32767"},
   };
   for (const auto& c : cases) EXPECT_EQ(BuildError(c.root), c.error);
 }

@@ -1,8 +1,11 @@
 // The main window on a real widget set: start state, keyboard, picture, label, error box.
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "base/errors.h"
@@ -126,6 +129,66 @@ TEST_F(WindowTest, Label3WidthFollowsItsText) {
   EXPECT_LT(label->width(), 35);
   EXPECT_LT(label->width(), long_width);
   EXPECT_EQ(label->x(), 285);
+}
+
+TEST_F(WindowTest, TheLongestTextsOfSEndInsideTheClientArea) {
+  QLabel* label = qobject_cast<QLabel*>(WidgetOf(Form1->Label3));
+  // The face the window is laid out for; a fallback face has other widths.
+  EXPECT_EQ(QFontInfo(label->font()).family(), "Liberation Sans");
+  tick = 3;
+  RunWith("3");  // two thirds of a grid: 0.66666666666666 or 1.33333333333333, mostly
+  const QString from_run = QString::fromStdString(Form1->Label3->Caption());
+  for (const QString& text : {from_run, QString("0.66666666666666"), QString("1.33333333333333"),
+                              QString("0.28571428571428"), QString("-0")}) {
+    Form1->Label3->SetCaption(text.toStdString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->x(), 285);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    EXPECT_LE(label->x() + label->width(), window->width()) << text.toStdString();
+    // What reaches the screen: the text's rightmost inked column lies inside the window.
+    const QImage shown = window->grab().toImage();
+    const int k = static_cast<int>(shown.devicePixelRatio());
+    const QRgb background = window->palette().window().color().rgb();
+    int right = -1;  // in the window's pixels
+    for (int y = label->y() * k; y < (label->y() + label->height()) * k; ++y) {
+      for (int x = label->x() * k; x < shown.width(); ++x) {
+        if (shown.pixel(x, y) != background) right = std::max(right, x / k);
+      }
+    }
+    EXPECT_GT(right, label->x()) << "no text drawn";
+    EXPECT_LT(right, label->x() + label->width()) << text.toStdString();
+  }
+}
+
+// At a whole scale factor k (the screen's factor rounded down) the window is 399k x 304k device
+// pixels and every raster pixel a k x k block. The test's display sets the expected factor; at
+// factor 1 the window is the same, pixel for pixel, whatever dpi the screen announces.
+TEST_F(WindowTest, ScalesByWholeFactorsOnly) {
+  const int k = qEnvironmentVariableIsSet("MCAREA_EXPECTED_SCALE")
+                    ? qEnvironmentVariableIntValue("MCAREA_EXPECTED_SCALE")
+                    : 1;
+  EXPECT_EQ(window->devicePixelRatioF(), k);
+  EXPECT_EQ(window->grab().toImage().size(), QSize(399 * k, 304 * k));
+  tick = 7;
+  RunWith("3000");
+  const QImage shown = GrabImage1();
+  ASSERT_EQ(shown.size(), QSize(200 * k, 200 * k));
+  const picture::TBitmap& raster = *Form1->Image1->Bitmap();
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, raster.Pixel(x / k, y / k)) << x << "," << y;
+    }
+  }
+  const QString shot = qEnvironmentVariable("MCAREA_WINDOW_SHOT");
+  if (k != 1 || shot.isEmpty()) return;
+  const QImage window_now = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (!QFileInfo::exists(shot)) {
+    ASSERT_TRUE(window_now.save(shot));  // the first display of the series keeps its picture
+  } else {
+    const bool same = window_now == QImage(shot).convertToFormat(QImage::Format_RGB32);
+    if (!same) window_now.save(shot + ".differs.png");
+    EXPECT_TRUE(same) << "the window differs from " << shot.toStdString() << " (see .differs.png)";
+  }
 }
 
 TEST_F(WindowTest, ErrorBoxShowsCaptionIconPlainTextAndOkBeforeCancel) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <limits>
 
 #include "gui/widget_set.h"
@@ -111,11 +112,18 @@ class ImageWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     const picture::TBitmap* bitmap = picture_();
     if (!bitmap) return;  // no picture yet: the window's background shows through
-    QImage image(bitmap->Width(), bitmap->Height(), QImage::Format_RGB32);
-    for (int y = 0; y < bitmap->Height(); ++y) {
+    // The scale factor is a whole number (the widget set rounds it down): each raster pixel
+    // becomes a k x k block of device pixels, none doubled more than another, none blurred.
+    const int k = std::max(1, static_cast<int>(devicePixelRatioF()));
+    QImage image(bitmap->Width() * k, bitmap->Height() * k, QImage::Format_RGB32);
+    if (image.isNull()) return;  // more than the toolkit can hold: nothing to show
+    for (int y = 0; y < image.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < bitmap->Width(); ++x) line[x] = 0xFF000000u | bitmap->Pixel(x, y);
+      for (int x = 0; x < image.width(); ++x) {
+        line[x] = 0xFF000000u | bitmap->Pixel(x / k, y / k);
+      }
     }
+    image.setDevicePixelRatio(k);
     QPainter(this).drawImage(0, 0, image);
   }
 

@@ -1,9 +1,13 @@
 // The Qt widget set: the toolkit's start and end, the event loop and the executable's path.
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "gui/widget_set.h"
@@ -18,12 +22,65 @@ std::string program_name;
 char* arguments[2] = {nullptr, nullptr};
 std::unique_ptr<QApplication> toolkit;
 
+// The face every control uses, sized in pixels so that it does not follow the screen's dpi: a
+// 16-character S from Label3's left edge fits inside the client area.
+constexpr const char* kFontFamily = "Liberation Sans";
+constexpr int kFontPixels = 12;
+
+// Until the toolkit has started, its complaints are kept: if it cannot start, the first one
+// names the cause and is the one line the user gets.
+bool starting = false;
+std::string first_complaint;
+QtMessageHandler toolkit_handler = nullptr;
+
+[[noreturn]] void EndWithoutDisplay(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", program_name.c_str(), what.c_str());
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  const std::string message = text.toStdString();
+  if (starting) {
+    if (type == QtFatalMsg) {
+      QString cause = first_complaint.empty() ? text : QString::fromStdString(first_complaint);
+      cause = cause.trimmed();
+      const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+      if ((platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))) &&
+          qEnvironmentVariableIsEmpty("DISPLAY")) {
+        cause += QLatin1String(" (DISPLAY is not set)");
+      }
+      EndWithoutDisplay("cannot show the window: " + cause.toStdString());
+    }
+    if (first_complaint.empty()) first_complaint = message;
+    return;
+  }
+  // The connection to the display is gone: the toolkit would call exit() from inside its event
+  // loop next, with the windows still in use. End here instead, before anything is destroyed.
+  if (message.find("connection broke") != std::string::npos) {
+    EndWithoutDisplay("the display went away: " + message);
+  }
+  if (toolkit_handler) toolkit_handler(type, context, text);
+}
+
+// Any other exit() while the toolkit is up comes from inside it, with its event loop still on
+// the stack: the objects with static storage must not be destroyed under it.
+void EndBeforeStaticDestruction() {
+  if (!toolkit) return;
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
 std::string ExecutablePath() {
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.string();
+  std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) return {};
+  // The link's target carries this mark once the file has been replaced or removed.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+  return path;
 }
 
 void Initialize(const std::vector<std::pair<const unsigned char*, std::size_t>>& icon_pngs) {
@@ -31,9 +88,25 @@ void Initialize(const std::vector<std::pair<const unsigned char*, std::size_t>>&
   program_name = std::filesystem::path(ExecutablePath()).filename().string();
   if (program_name.empty()) program_name = "mcarea";
   arguments[0] = program_name.data();
+  // Whole scale factors only: at 1.5 the 200 x 200 picture would double some rows and not
+  // others. At factor k every pixel is a k x k block.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+  // And the part of the screen's factor that rounding dropped must not come back through the
+  // logical dpi (fonts, frames, margins): at factor k the window is the 96 dpi window k times.
+  QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+  // Docks and task bars match the window to the menu entry and its icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.mcarea.mcarea"));
+  toolkit_handler = qInstallMessageHandler(OnToolkitMessage);
+  starting = true;
   toolkit = std::make_unique<QApplication>(argument_count, arguments);
+  starting = false;
+  std::atexit(EndBeforeStaticDestruction);
   // Only closing the main window ends the loop, not the last dialog going away.
   QApplication::setQuitOnLastWindowClosed(false);
+
+  QFont font(QString::fromLatin1(kFontFamily));
+  font.setPixelSize(kFontPixels);
+  QApplication::setFont(font);
 
   QIcon icon;
   for (const auto& [data, size] : icon_pngs) {
