@@ -23,17 +23,25 @@ bool Installed(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Starts a program with the given environment additions; stdout and stderr go to /dev/null.
+// Starts a program with the given environment changes ("NAME=value" sets, "NAME" removes);
+// stdout goes to /dev/null, stderr too unless a file is named for it.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            int keep_fd = -1) {
+            int keep_fd = -1, const std::string& stderr_file = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
-    dup2(null, 2);
-    for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+    dup2(stderr_file.empty() ? null : open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+         2);
     unsetenv("QT_QPA_PLATFORM");
+    for (const std::string& setting : env) {
+      if (setting.find('=') == std::string::npos) {
+        unsetenv(setting.c_str());
+      } else {
+        putenv(const_cast<char*>(setting.c_str()));
+      }
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -56,12 +64,28 @@ std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds limit) {
   return std::nullopt;
 }
 
+std::vector<std::string> LinesOf(const std::string& file) {
+  std::vector<std::string> lines;
+  FILE* in = std::fopen(file.c_str(), "r");
+  char buffer[4096];
+  while (in && std::fgets(buffer, sizeof buffer, in)) {
+    std::string line = buffer;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    lines.push_back(line);
+  }
+  if (in) std::fclose(in);
+  return lines;
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import", "python3"}) {
       if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (see packages-test.txt)";
     }
+    StartServer();
+  }
+  void StartServer() {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
@@ -81,9 +105,13 @@ class RealWindow : public ::testing::Test {
       kill(app_, SIGKILL);
       waitpid(app_, nullptr, 0);
     }
+    StopServer();
+  }
+  void StopServer() {
     if (server_ > 0) {
       kill(server_, SIGTERM);
       waitpid(server_, nullptr, 0);
+      server_ = -1;
     }
   }
 
@@ -106,8 +134,8 @@ class RealWindow : public ::testing::Test {
     }
     return {};
   }
-  void Start(const std::string& executable) {
-    app_ = Spawn({executable}, {"DISPLAY=" + display_});
+  void Start(const std::string& executable, const std::string& stderr_file = {}) {
+    app_ = Spawn({executable}, {"DISPLAY=" + display_}, -1, stderr_file);
     main_ = WaitForWindow("Form1");
     ASSERT_FALSE(main_.empty()) << "the main window did not appear";
     Focus(main_);
@@ -216,6 +244,65 @@ TEST_F(RealWindow, ARunTypedAndClickedShowsTheSampleField) {
   EXPECT_LT(dots, 5000);
   EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '^mcarea$'").empty()) << "error box";
   CloseBox(main_);
+  EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+}
+
+TEST_F(RealWindow, WithoutADisplayOneLineAndExitStatus1) {
+  const std::string log = std::string(MCAREA_TEST_OUTPUT_DIR) + "/no_display.log";
+  const struct {
+    const char* what;
+    std::vector<std::string> env;
+    const char* cause;
+  } cases[] = {
+      {"DISPLAY unset", {"DISPLAY", "WAYLAND_DISPLAY"}, "DISPLAY is not set"},
+      {"no server there", {"DISPLAY=:32767"}, "could not connect to display"},
+      {"unknown platform", {"DISPLAY=" + display_, "QT_QPA_PLATFORM=nonsense"}, "nonsense"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_ = Spawn({MCAREA_EXECUTABLE}, c.env, -1, log);
+    EXPECT_EQ(WaitExit(app_, 20s), std::optional<int>(1));
+    const std::vector<std::string> lines = LinesOf(log);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines[0].rfind("mcarea: cannot show the window: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.cause), std::string::npos) << lines[0];
+  }
+}
+
+// The X server goes away under a running window: one line, exit status 1, no crash, whether the
+// window was idle, busy with a long run or showing the error box.
+TEST_F(RealWindow, DisplayLostEndsWithOneLineAndExitStatus1) {
+  const std::string log = std::string(MCAREA_TEST_OUTPUT_DIR) + "/display_lost.log";
+  for (const char* when : {"idle", "long run", "error box"}) {
+    SCOPED_TRACE(when);
+    if (server_ < 0) StartServer();
+    Start(MCAREA_EXECUTABLE, log);
+    if (std::string(when) == "long run") {
+      Click(265 + 45, 8 + 10);
+      Shell("xdotool type --delay 20 2147483647");
+      Click(48 + 56, 232 + 15);
+    } else if (std::string(when) == "error box") {
+      ASSERT_FALSE(OpenErrorBox("mcarea").empty());
+    }
+    StopServer();
+    EXPECT_EQ(WaitExit(app_, 60s), std::optional<int>(1));
+    const std::vector<std::string> lines = LinesOf(log);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines[0].rfind("mcarea: the display went away: ", 0), 0u) << lines[0];
+  }
+}
+
+// Replacing the executable while it runs (an upgrade) leaves the error box's caption alone.
+TEST_F(RealWindow, TheCaptionOfAReplacedExecutableIsStillItsName) {
+  const std::string dir = std::string(MCAREA_TEST_OUTPUT_DIR) + "/replaced";
+  const std::string copy = dir + "/mcarea";
+  Shell("rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp " MCAREA_EXECUTABLE " '" + copy +
+        "'");
+  Start(copy);
+  Shell("rm '" + copy + "' && cp " MCAREA_EXECUTABLE " '" + copy + "'");
+  const std::string box = OpenErrorBox("mcarea");
+  ASSERT_FALSE(box.empty()) << "no error box captioned mcarea";
+  Keys("Escape");
   EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
 }
 
