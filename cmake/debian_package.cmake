@@ -54,6 +54,7 @@ A one-window tool: type a number of points, press the button, and it shows the
 random sample points on a 200 x 200 field and the estimate of the area. The
 batch front end, for scripts, is in the package mcarea-cli.")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "mcarea-cli (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation2")  # the face the window is laid out for
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

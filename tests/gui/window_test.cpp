@@ -206,6 +206,54 @@ TEST_F(WindowTest, ErrorBoxShowsCaptionIconPlainTextAndOkBeforeCancel) {
   EXPECT_TRUE(window->isVisible());
 }
 
+// However long the text of N, the box fits the screen and shows the whole message: a word
+// longer than a line is broken inside, the text itself stays as it is.
+TEST_F(WindowTest, LongTextsOfNAreShownWholeInABoxOnTheScreen) {
+  for (const std::string& n_text : {std::string(300, '7'), std::string(3000, 'x'),
+                                    "one two " + std::string(200, 'y') + " three"}) {
+    SCOPED_TRACE(n_text.size());
+    QRect box_geometry, text_geometry, screen;
+    int needed_height = 0, lowest_ink = -1, rightmost_ink = -1;
+    QString shown_text;
+    auto* timer = new QTimer(qApp);  // deletes itself once done
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      QTest::qWait(20);
+      auto* text = box->findChild<QWidget*>("mcarea_message_text");
+      ASSERT_NE(text, nullptr);
+      box_geometry = box->frameGeometry();
+      text_geometry = QRect(text->mapTo(box, QPoint(0, 0)), text->size());
+      screen = box->screen()->availableGeometry();
+      needed_height = text->heightForWidth(text->width());
+      shown_text = box->text();
+      const QImage ink = text->grab().toImage();
+      const QRgb background = box->palette().window().color().rgb();
+      for (int y = 0; y < ink.height(); ++y) {
+        for (int x = 0; x < ink.width(); ++x) {
+          if (ink.pixel(x, y) == background) continue;
+          lowest_ink = std::max(lowest_ink, y);
+          rightmost_ink = std::max(rightmost_ink, x);
+        }
+      }
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer->start(5);
+    RunWith(n_text);
+    EXPECT_EQ(shown_text,
+              "\"" + QString::fromStdString(n_text) + "\" is an invalid integer." + kInstructions);
+    EXPECT_TRUE(screen.contains(box_geometry))
+        << box_geometry.width() << "x" << box_geometry.height();
+    EXPECT_TRUE(QRect(QPoint(0, 0), box_geometry.size()).contains(text_geometry));
+    EXPECT_LE(needed_height, text_geometry.height());
+    // The last line ("Press Cancel ...") is drawn at the bottom, nothing past the right edge.
+    EXPECT_GT(lowest_ink, text_geometry.height() - 16);
+    EXPECT_LT(rightmost_ink, text_geometry.width());
+  }
+}
+
 TEST_F(WindowTest, EachErrorKindThenAGoodRun) {
   DialogSeen empty;
   RunWith("", &empty);

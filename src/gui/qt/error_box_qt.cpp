@@ -1,11 +1,18 @@
 // The Qt widget set's error box.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "gui/widget_set.h"
 
@@ -23,6 +30,95 @@ class OkFirstStyle : public QProxyStyle {
   }
 };
 
+// The message, shown whole: lines break between words and, where a word is longer than a line
+// (the user's text of N can be one long word), inside it. The box's own label only breaks
+// between words, and a long word then runs past the screen's edge.
+class MessageText : public QWidget {
+ public:
+  MessageText(const QString& text, int widest) : text_(text), widest_(widest) {
+    text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setObjectName(QStringLiteral("mcarea_message_text"));
+  }
+
+  QSize sizeHint() const override {
+    const int width = std::min(NaturalWidth(), widest_);
+    return {width, heightForWidth(width)};
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    QTextLayout layout(text_, font());
+    return static_cast<int>(std::ceil(Lay(layout, width)));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QTextLayout layout(text_, font());
+    Lay(layout, width());
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    layout.draw(&painter, QPointF(0, 0));
+  }
+
+ private:
+  // Breaks the text into lines of at most `width` pixels; returns the height they take.
+  double Lay(QTextLayout& layout, int width) const {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(width, 1));
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout.endLayout();
+    return y;
+  }
+  int NaturalWidth() const {
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(1e7);
+      widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(widest));
+  }
+
+  QString text_;
+  int widest_;
+};
+
+// Puts the message widget where the box's label stands; the label keeps the text (the box's
+// text() is the message as given) but no longer shows.
+void ShowMessageWhole(QMessageBox& box, const QString& text) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!label || !grid) return;
+  const int index = grid->indexOf(label);
+  if (index < 0) return;
+  int row = 0, column = 0, rows = 1, columns = 1;
+  grid->getItemPosition(index, &row, &column, &rows, &columns);
+  const QScreen* screen = QApplication::primaryScreen();
+  const int screen_width = screen ? screen->availableGeometry().width() : 800;
+  // Room for the icon, the margins and the frame beside the text.
+  const int widest = std::clamp(screen_width - 160, 100, 600);
+  auto* message = new MessageText(text, widest);  // owned by the box
+  message->setFont(label->font());
+  // The box takes its width from here: the text's own width, at most the widest line allowed.
+  message->setMinimumWidth(message->sizeHint().width());
+  label->hide();
+  grid->addWidget(message, row, column, rows, columns);
+}
+
 }  // namespace
 
 DialogChoice ShowErrorBox(const std::string& caption, const std::string& text) {
@@ -33,7 +129,9 @@ DialogChoice ShowErrorBox(const std::string& caption, const std::string& text) {
   // The message may hold the user's own text: never markup.
   box.setTextFormat(Qt::PlainText);
   // A plain label does not break at a lone carriage return; the text itself keeps them.
-  box.setText(QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  const QString shown = QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  box.setText(shown);
+  ShowMessageWhole(box, shown);
   QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(ok);
