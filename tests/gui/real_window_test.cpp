@@ -287,8 +287,10 @@ TEST_F(RealWindow, DisplayLostEndsWithOneLineAndExitStatus1) {
     StopServer();
     EXPECT_EQ(WaitExit(app_, 60s), std::optional<int>(1));
     const std::vector<std::string> lines = LinesOf(log);
-    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
-    EXPECT_EQ(lines[0].rfind("mcarea: the display went away: ", 0), 0u) << lines[0];
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    ASSERT_EQ(lines.size(), 1u) << all;
+    EXPECT_EQ(lines[0].rfind("mcarea: the display went away: ", 0), 0u) << all;
   }
 }
 

@@ -66,9 +66,7 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 // Any other exit() while the toolkit is up comes from inside it, with its event loop still on
 // the stack: the objects with static storage must not be destroyed under it.
 void EndBeforeStaticDestruction() {
-  if (!toolkit) return;
-  std::fflush(nullptr);
-  std::_Exit(1);
+  if (toolkit) EndWithoutDisplay("the display went away: the toolkit ended the program");
 }
 
 }  // namespace
