@@ -35,11 +35,15 @@ std::int32_t Random(std::int32_t n) {
   return static_cast<std::int32_t>(ScaleWord(genrand_MT19937(), static_cast<std::uint32_t>(n)));
 }
 
-void sgenrand_MT19937(std::uint32_t seed) {
-  mt[0] = seed;
+void SeedState(std::uint32_t seed, std::uint32_t* state) {
+  state[0] = seed;
   for (int i = 1; i < kStateWords; ++i) {
-    mt[i] = 1812433253u * (mt[i - 1] ^ (mt[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
+    state[i] = 1812433253u * (state[i - 1] ^ (state[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
   }
+}
+
+void sgenrand_MT19937(std::uint32_t seed) {
+  SeedState(seed, mt);
   mti = kStateWords;
 }
 

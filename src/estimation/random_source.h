@@ -25,6 +25,8 @@ void Randomize();
 std::int32_t Random(std::int32_t n);
 std::uint32_t genrand_MT19937();
 void sgenrand_MT19937(std::uint32_t seed);
+// The state words sgenrand_MT19937 sets, written to any block.
+void SeedState(std::uint32_t seed, std::uint32_t* state);
 
 // One regeneration of the block in place, shared with the fast engine.
 void RegenerateBlock(std::uint32_t* state);

@@ -10,6 +10,7 @@
 #include <new>
 #include <span>
 #include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sched.h>
@@ -68,11 +69,18 @@ struct Shared {
   std::mutex dots_mutex;
   DotField* dots = nullptr;
   bool dots_full = false;
+  // The checkpoints asked for, and the hits below each, added up under dots_mutex.
+  HitCheckpoints checkpoints;
+  std::vector<std::uint64_t> hits_below;
 };
 
 class Worker {
  public:
-  Worker(Shared& shared, int index) : shared_(shared), kernel_(*shared.kernel), index_(index) {}
+  Worker(Shared& shared, int index)
+      : shared_(shared),
+        kernel_(*shared.kernel),
+        index_(index),
+        hits_below_(shared.checkpoints.points.size(), 0) {}
 
   // Samples its range and what it can take over of the others' ranges.
   void Work() {
@@ -81,7 +89,11 @@ class Worker {
       MoveTo(layout.FirstPointOf(block));
       for (std::int64_t end; (end = shared_.ranges.Claim(index_)) >= 0;) {
         const std::int64_t to = layout.FirstPointOf(end);
-        Advance(to - point_);
+        if (hits_below_.empty()) {
+          Advance(to - point_);
+        } else {
+          AdvanceCounting(to);
+        }
         point_ = to;
       }
       if (point_ == layout.points) KeepFinalState();
@@ -92,6 +104,8 @@ class Worker {
   void Finish() {
     shared_.hits.fetch_add(hits_, std::memory_order_relaxed);
     MergeDots();
+    std::lock_guard lock(shared_.dots_mutex);
+    for (std::size_t k = 0; k < hits_below_.size(); ++k) shared_.hits_below[k] += hits_below_[k];
   }
 
  private:
@@ -150,6 +164,23 @@ class Worker {
     }
   }
 
+  // Advance up to the point `to`, cut at every checkpoint on the way, so that what this part of
+  // the run adds to the hits below each checkpoint is known.
+  void AdvanceCounting(std::int64_t to) {
+    const auto points = shared_.checkpoints.points;
+    const std::uint64_t before = hits_;
+    auto c = std::upper_bound(points.begin(), points.end(), point_);
+    for (; c != points.end() && *c <= to; ++c) {
+      Advance(*c - point_);
+      point_ = *c;
+      hits_below_[static_cast<std::size_t>(c - points.begin())] += hits_ - before;
+    }
+    Advance(to - point_);
+    for (; c != points.end(); ++c) {
+      hits_below_[static_cast<std::size_t>(c - points.begin())] += hits_ - before;
+    }
+  }
+
   void KeepFinalState() {
     std::memcpy(shared_.final_block, Words(), sizeof shared_.final_block);
     shared_.final_index = pos_;
@@ -203,6 +234,7 @@ class Worker {
   std::int64_t point_ = 0;  // the next point to sample
   int pos_ = 0;             // its first word's index in the block
   std::uint64_t hits_ = 0;
+  std::vector<std::uint64_t> hits_below_;  // per checkpoint, of the points this worker sampled
   std::uint32_t straddle_column_ = 0, straddle_row_ = 0;
   GeneratorBlock block_{};
   alignas(64) std::uint32_t tempered_[kStateWords] = {};
@@ -258,23 +290,104 @@ int SamplePoints(RunVariables& v, DotField& dots) {
   return SamplePoints(v, dots, CurrentEngineOptions());
 }
 
-int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) {
+namespace {
+
+int ThreadsForRun(std::int32_t bound, const EngineOptions& options) {
+  const std::int64_t min_points = std::max<std::int64_t>(1, options.min_slice_points);
+  return static_cast<int>(
+      std::min<std::int64_t>(ThreadsFor(options), std::max<std::int64_t>(1, bound / min_points)));
+}
+
+// The run of shared.layout.points points from the block in shared.base, on the calling thread's
+// worker and threads - 1 helpers; the results are left in shared. Returns the threads used.
+int SampleShared(Shared& shared, Worker& own_worker, int threads, const EngineOptions& options) {
+  const std::int64_t min_points = std::max<std::int64_t>(1, options.min_slice_points);
+  shared.ranges.Divide(shared.layout.Blocks(), threads, min_points / (kStateWords / 2),
+                       Shared::kChunkBlocks);
+
+  // The calling thread works too, and waits for the helpers before anything is shown.
+  std::array<std::thread, kMaxThreads> helpers;
+  int used = 1;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      helpers[static_cast<std::size_t>(t)] = std::thread(RunHelper, std::ref(shared), t);
+      ++used;
+    } catch (const std::exception&) {  // no thread to be had: a resource or memory limit
+      shared.ranges.Abandon(t);        // its range is taken over by those there are
+    }
+  }
+  own_worker.Work();
+  for (auto& helper : helpers) {
+    if (helper.joinable()) helper.join();
+  }
+  // A helper that found no memory for its worker may have given its range up after the others
+  // had stopped looking: whatever is left is sampled here.
+  own_worker.Work();
+  own_worker.Finish();
+
+  if (shared.dots_full) {
+    for (int row = kFieldTopRow; row < kFieldTopRow + kFieldRows; ++row) {
+      for (int column = 0; column < kFieldColumns; ++column) shared.dots->Mark(column, row);
+    }
+  }
+  for (std::size_t k = 0; k < shared.hits_below.size(); ++k) {
+    shared.checkpoints.hits[k] = static_cast<std::int64_t>(shared.hits_below[k]);
+  }
+  return used;
+}
+
+// Everything a run needs has a fixed size, whatever N is, and lies on the heap, not on a stack.
+// The calling thread's worker comes first: without memory for it the run fails before it has
+// changed anything.
+struct RunStart {
+  std::unique_ptr<Shared> shared;
+  std::unique_ptr<Worker> own_worker;
+};
+RunStart PrepareRun(DotField& dots, const EngineOptions& options, HitCheckpoints checkpoints) {
+  RunStart start;
+  start.shared = std::make_unique<Shared>();
+  start.shared->kernel = &SelectKernel(options.kernel);
+  start.shared->dots = &dots;
+  start.shared->checkpoints = checkpoints;
+  start.shared->hits_below.assign(checkpoints.points.size(), 0);
+  start.own_worker = std::make_unique<Worker>(*start.shared, 0);
+  return start;
+}
+
+// The plain loop cut at the checkpoints, for a generator state only a caller can set.
+void SampleReferenceWithCheckpoints(RunVariables& v, DotField& dots, HitCheckpoints checkpoints) {
+  const std::int32_t bound = v.N, first_m = v.M;
+  std::int64_t done = 0;
+  for (std::size_t k = 0; k <= checkpoints.points.size(); ++k) {
+    const std::int64_t stop = k < checkpoints.points.size() ? checkpoints.points[k] : bound;
+    std::int32_t count = static_cast<std::int32_t>(stop - done);
+    RunVariables part{count, v.M, v.I, v.X, v.Y};
+    if (count > 0) SampleReference(part, dots);
+    done = stop;
+    if (k < checkpoints.points.size()) {
+      checkpoints.hits[k] = static_cast<std::uint32_t>(v.M) - static_cast<std::uint32_t>(first_m);
+    }
+  }
+  v.I = bound;
+}
+
+}  // namespace
+
+int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options,
+                 HitCheckpoints checkpoints) {
   const std::int32_t bound = v.N;
   v.I = 1;
   if (bound < 1) return 1;
-  if (mti < 0) {
-    SampleReference(v, dots);  // not a state the generator itself ever leaves
+  if (mti < 0) {  // not a state the generator itself ever leaves
+    if (checkpoints.points.empty()) {
+      SampleReference(v, dots);
+    } else {
+      SampleReferenceWithCheckpoints(v, dots, checkpoints);
+    }
     return 1;
   }
-  const std::int64_t min_points = std::max<std::int64_t>(1, options.min_slice_points);
-  const int threads = static_cast<int>(
-      std::min<std::int64_t>(ThreadsFor(options), std::max<std::int64_t>(1, bound / min_points)));
-  // Everything the run needs has a fixed size, whatever N is, and lies on the heap, not on a
-  // stack. The calling thread's worker comes first: without memory for it the run fails here,
-  // before it has changed anything.
-  const auto shared = std::make_unique<Shared>();
-  shared->kernel = &SelectKernel(options.kernel);
-  const auto own_worker = std::make_unique<Worker>(*shared, 0);
+  const RunStart start = PrepareRun(dots, options, checkpoints);
+  Shared& shared = *start.shared;
   // The seeding that the run's first draw would do.
   if (RandSeed != OldRandSeed) mti = kStateWords + 1;
   if (mti == kStateWords + 1) {
@@ -283,47 +396,31 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options) 
     OldRandSeed = RandSeed;
   }
 
-  shared->dots = &dots;
-  std::memcpy(shared->base, mt, sizeof shared->base);
-  Layout& layout = shared->layout;
-  layout.points = bound;
-  layout.start_index = std::min<std::int32_t>(mti, kStateWords);
-  shared->ranges.Divide(layout.Blocks(), threads, min_points / (kStateWords / 2),
-                        Shared::kChunkBlocks);
+  std::memcpy(shared.base, mt, sizeof shared.base);
+  shared.layout.points = bound;
+  shared.layout.start_index = std::min<std::int32_t>(mti, kStateWords);
+  const int used = SampleShared(shared, *start.own_worker, ThreadsForRun(bound, options), options);
 
-  // The calling thread works too, and waits for the helpers before anything is shown.
-  std::array<std::thread, kMaxThreads> helpers;
-  int used = 1;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      helpers[static_cast<std::size_t>(t)] = std::thread(RunHelper, std::ref(*shared), t);
-      ++used;
-    } catch (const std::exception&) {  // no thread to be had: a resource or memory limit
-      shared->ranges.Abandon(t);       // its range is taken over by those there are
-    }
-  }
-  own_worker->Work();
-  for (auto& helper : helpers) {
-    if (helper.joinable()) helper.join();
-  }
-  // A helper that found no memory for its worker may have given its range up after the others
-  // had stopped looking: whatever is left is sampled here.
-  own_worker->Work();
-  own_worker->Finish();
-
-  if (shared->dots_full) {
-    for (int row = kFieldTopRow; row < kFieldTopRow + kFieldRows; ++row) {
-      for (int column = 0; column < kFieldColumns; ++column) dots.Mark(column, row);
-    }
-  }
-  std::memcpy(mt, shared->final_block, sizeof shared->final_block);
-  mti = shared->final_index;
+  std::memcpy(mt, shared.final_block, sizeof shared.final_block);
+  mti = shared.final_index;
   v.M = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.M) +
-                                  static_cast<std::uint32_t>(shared->hits.load()));
+                                  static_cast<std::uint32_t>(shared.hits.load()));
   v.I = bound;
-  v.X = static_cast<double>(static_cast<std::int32_t>(ScaleColumn(shared->last_column)) - 100);
-  v.Y = static_cast<double>(ScaleRow(shared->last_row));
+  v.X = static_cast<double>(static_cast<std::int32_t>(ScaleColumn(shared.last_column)) - 100);
+  v.Y = static_cast<double>(ScaleRow(shared.last_row));
   return used;
+}
+
+SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& dots,
+                                const EngineOptions& options, HitCheckpoints checkpoints) {
+  if (n < 1) return {};
+  const RunStart start = PrepareRun(dots, options, checkpoints);
+  Shared& shared = *start.shared;
+  SeedState(seed, shared.base);
+  shared.layout.points = n;
+  shared.layout.start_index = kStateWords;  // the first draw regenerates the seeded block
+  const int used = SampleShared(shared, *start.own_worker, ThreadsForRun(n, options), options);
+  return {static_cast<std::int64_t>(shared.hits.load()), used};
 }
 
 }  // namespace estimation

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "estimation/sampling.h"
 #include "estimation/sampling_kernels.h"
 
@@ -19,10 +22,29 @@ EngineOptions CurrentEngineOptions();
 void SetEngineThreads(int threads);
 int AvailableCores();
 
+// Points of a run at which the hits so far are wanted: points[k] (ascending, each within
+// 1 .. N) gives hits[k], the hits among the run's first points[k] points. The workers count them
+// as they pass, so asking for them changes nothing else about the run.
+struct HitCheckpoints {
+  std::span<const std::int64_t> points;
+  std::span<std::int64_t> hits;
+};
+
 // The sampling loop of a run, as fast as the machine allows; its every effect (M, I, X, Y, the
 // dots, the generator state) equals that of SampleReference. Returns the worker threads it
 // used (1 when it drew nothing).
 int SamplePoints(RunVariables& v, DotField& dots);
-int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options);
+int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options,
+                 HitCheckpoints checkpoints = {});
+
+// The hits of the run a fresh process makes with this seed and n points (the generator seeded
+// with it, then n points drawn), with its dots; the process-wide generator is not touched, so
+// several such runs may go on at once on different threads.
+struct SeededRunResult {
+  std::int64_t hits = 0;
+  int workers = 1;  // the threads that sampled
+};
+SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& dots,
+                                const EngineOptions& options, HitCheckpoints checkpoints = {});
 
 }  // namespace estimation

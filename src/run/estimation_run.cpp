@@ -1,5 +1,7 @@
 #include "run/estimation_run.h"
 
+#include <algorithm>
+
 #include "estimation/random_source.h"
 #include "estimation/sampling_engine.h"
 #include "picture/sample_field.h"
@@ -22,6 +24,11 @@ using texts::FloatToStr;
 using texts::StrToInt;
 
 void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record) {
+  EstimationRun(window, v, record, {});
+}
+
+void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record,
+                   std::span<const std::int64_t> checkpoints) {
   record = RunRecord{};
   DrawingSurface& canvas = window.Canvas();
   picture::ClearSampleField(canvas);
@@ -34,8 +41,13 @@ void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record) {
   record.seed = RandSeed;  // the tick count just read, before the first draw complements it
 
   DotField dots;
-  record.workers = SamplePoints(v, dots);
+  const auto within = std::upper_bound(checkpoints.begin(), checkpoints.end(), v.N);
+  record.checkpoint_hits.resize(static_cast<std::size_t>(within - checkpoints.begin()));
+  record.workers =
+      SamplePoints(v, dots, estimation::CurrentEngineOptions(),
+                   {checkpoints.first(record.checkpoint_hits.size()), record.checkpoint_hits});
   record.m = v.M;
+  record.cells_hit = static_cast<int>(dots.Count());
   // Nothing shows the picture before the run ends, so the dots go onto it in one pass.
   for (int row = kFieldTopRow; row < kFieldTopRow + kFieldRows; ++row) {
     for (int column = 0; column < kFieldColumns; ++column) {

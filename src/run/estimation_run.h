@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "estimation/sampling.h"
@@ -23,6 +25,10 @@ class RunWindow {
 // nothing: an error ends the run where it arises and leaves the picture, and the record, as far
 // as it got.
 void EstimationRun(RunWindow& window, estimation::RunVariables& v, RunRecord& record);
+// The same run, also counting the hits at the given points (ascending) as it passes them; the
+// run itself is not changed by it.
+void EstimationRun(RunWindow& window, estimation::RunVariables& v, RunRecord& record,
+                   std::span<const std::int64_t> checkpoints);
 void EstimationRun(RunWindow& window, estimation::RunVariables& v);
 
 }  // namespace run

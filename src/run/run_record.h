@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "texts/extended.h"
 
@@ -18,6 +19,9 @@ struct RunRecord {
   std::optional<std::string> s_text;  // S as the caption shows it
   std::optional<std::uint32_t> seed;  // the seed read on re-seeding
   int workers = 1;                    // the threads that sampled (1 when none did)
+  std::optional<int> cells_hit;       // the distinct cells that hold a dot, once sampled
+  // The hits among the first n points for each checkpoint n asked for that lies in 1 .. N.
+  std::vector<std::int64_t> checkpoint_hits;
 };
 
 }  // namespace run
