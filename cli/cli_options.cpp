@@ -10,8 +10,8 @@
 namespace cli {
 
 const char* const kUsage =
-    "usage: mcarea-cli [--seed S] [--separator C] [--picture FILE] [--threads K] [--stats] "
-    "[--json] [--] N";
+    "usage: mcarea-cli [--seed S] [--separator C] [--picture FILE] [--hits-in-colour] "
+    "[--threads K] [--stats] [--json] [--trace FILE] [--repeat R] [--plot FILE] [--] N";
 
 const char* const kHelp =
     "Estimates the area of the triangle by the Monte Carlo method, as the mcarea window does,\n"
@@ -25,16 +25,33 @@ const char* const kHelp =
     "                  after an error\n"
     "  --threads K     sample with K worker threads (1 ... 256) instead of one per core;\n"
     "                  the result is the same for every K\n"
-    "  --stats         after S, print N, M, the seed, the standard error of S and the time\n"
+    "  --hits-in-colour  with --picture: each dot in a cell that counts as a hit blue, each\n"
+    "                  other dot orange; the outline black\n"
+    "  --stats         after S, print N, M, the seed, the standard error of S, its 95%\n"
+    "                  interval, its deviation from 0.9999, the cells hit and the time\n"
     "  --json          print one JSON object instead of S, also when the run fails: N (the\n"
     "                  text as given), N_value, M, S (the text), S_value, seed,\n"
-    "                  standard_error, seconds, threads, error and picture_error (class and\n"
+    "                  standard_error, ci95_low, ci95_high (the 95% Wilson interval of S),\n"
+    "                  deviation (S - 0.9999), cells_hit (distinct cells holding a dot),\n"
+    "                  seconds, threads, error, picture_error and study_error (class and\n"
     "                  message, or null)\n"
+    "  --trace FILE    write the run's convergence to FILE (.csv or .jsonl; - for standard\n"
+    "                  output instead of S): at n = 1, 2, 5, 10, 20, 50, ... below N and at N,\n"
+    "                  the columns n, M (hits among the first n points), S, standard_error,\n"
+    "                  ci95_low, ci95_high and deviation\n"
+    "  --repeat R      make R runs (1 ... 1000000) with the seeds S, S+1, ... (modulo 2^32),\n"
+    "                  each the run --seed S+i makes, and print one S per line; with --stats\n"
+    "                  then runs, mean, standard deviation, minimum, maximum and coverage (the\n"
+    "                  share of runs whose 95% interval holds 0.9999); with --json one object\n"
+    "                  per run and a last one, {\"summary\": ...}, with those figures\n"
+    "  --plot FILE     draw the convergence of the run (or with --repeat the histogram of\n"
+    "                  its estimates) to FILE, .svg or .png, with the plotting program\n"
+    "                  mcarea-plot\n"
     "  --              end of options (so that a negative N can follow)\n"
     "  -h, --help      show this text (wins over every other argument)\n"
     "  -V, --version   show the version\n"
     "\n"
-    "S and K are decimal numbers without a sign or leading zeros. Each option may be given\n"
+    "S, K and R are decimal numbers without a sign or leading zeros. Each option may be given\n"
     "once; a value follows as the next argument or after '=' (--seed=5).\n"
     "\n"
     "Exit status: 0 done, 1 the run failed or an output could not be written (the message\n"
@@ -46,9 +63,11 @@ namespace {
 
 constexpr std::string_view kSeedRange = "0 ... 4294967295";
 constexpr std::string_view kThreadsRange = "1 ... 256";
+constexpr std::string_view kRepeatRange = "1 ... 1000000";
 
 bool TakesValue(std::string_view name) {
-  return name == "--seed" || name == "--separator" || name == "--picture" || name == "--threads";
+  return name == "--seed" || name == "--separator" || name == "--picture" || name == "--threads" ||
+         StudyOptionTakesValue(name);
 }
 
 // --help and -h win over everything else on the line (a wrong option included), then --version
@@ -107,6 +126,11 @@ std::string ApplyOption(const std::string& name, const std::string& value, CliOp
     } else {
       o.picture = value;
     }
+  } else if (name == "--repeat") {
+    problem = ReadDecimal(value, 1, kMaxRepeat, kRepeatRange, number);
+    if (problem.empty()) o.study.repeat = static_cast<std::int64_t>(number);
+  } else {
+    problem = ParseStudyFile(name, value, o.study);
   }
   if (problem.empty()) return {};
   return name + " '" + value + "': " + problem;
@@ -142,9 +166,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    if (name == "--stats" || name == "--json") {
+    if (name == "--stats" || name == "--json" || name == "--hits-in-colour") {
       if (eq != std::string::npos) return refuse(name + " takes no value");
-      (name == "--stats" ? o.stats : o.json) = true;
+      (name == "--stats" ? o.stats : name == "--json" ? o.json : o.study.hits_in_colour) = true;
       continue;
     }
     if (!TakesValue(name)) return refuse("unknown option " + name);
@@ -165,6 +189,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return refuse(positional.empty() ? "N is missing" : "only one N may be given");
   }
   o.n_text = positional.front();
+  parsed.error = CheckStudyOptions(o.study, o.picture, o.stats);
   return parsed;
 }
 

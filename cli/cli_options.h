@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/study_options.h"
+
 namespace cli {
 
 struct CliOptions {
@@ -17,6 +19,7 @@ struct CliOptions {
   bool json = false;
   bool help = false;     // --help or -h, which win over every other argument
   bool version = false;  // --version or -V
+  StudyOptions study;
 };
 
 struct ParsedCommandLine {

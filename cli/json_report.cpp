@@ -99,10 +99,15 @@ std::string ReportJson(const RunReport& r) {
   AppendOptional(out, "S_value", NumberJson(r.s_value));
   AppendOptional(out, "seed", IntegerJson(r.seed));
   AppendOptional(out, "standard_error", NumberJson(r.standard_error));
+  AppendOptional(out, "ci95_low", NumberJson(r.ci95_low));
+  AppendOptional(out, "ci95_high", NumberJson(r.ci95_high));
+  AppendOptional(out, "deviation", NumberJson(r.deviation));
+  AppendOptional(out, "cells_hit", IntegerJson(r.cells_hit));
   AppendOptional(out, "seconds", JsonNumber(r.seconds));
   AppendOptional(out, "threads", std::to_string(r.threads));
   AppendOptional(out, "error", ErrorJson(r.error));
   AppendOptional(out, "picture_error", ErrorJson(r.picture_error));
+  AppendOptional(out, "study_error", ErrorJson(r.study_error));
   out += '}';
   return out;
 }

@@ -3,17 +3,22 @@
 #include <chrono>
 #include <new>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/errors.h"
+#include "cli/batch_window.h"
 #include "cli/cli_options.h"
+#include "cli/hit_colours.h"
 #include "cli/json_report.h"
 #include "cli/output.h"
 #include "cli/picture_file.h"
 #include "cli/run_report.h"
+#include "cli/study_run.h"
+#include "cli/trace.h"
 #include "estimation/random_source.h"
 #include "estimation/sampling.h"
 #include "estimation/sampling_engine.h"
@@ -23,22 +28,6 @@
 #include "texts/number_texts.h"
 
 namespace {
-
-// The window's side of the run, without a window: the same picture control state and the typed
-// text. The caption is not kept: the run's record holds the text of S.
-class BatchWindow : public run::RunWindow {
- public:
-  explicit BatchWindow(std::string n_text) : n_text_(std::move(n_text)) {}
-  picture::DrawingSurface& Canvas() override { return picture_.Canvas(); }
-  std::string EditText() override { return n_text_; }
-  void SetResultText(const std::string&) override {}
-
-  const picture::TBitmap* Bitmap() const { return picture_.Bitmap(); }
-
- private:
-  picture::ImagePicture picture_{200, 200};
-  std::string n_text_;
-};
 
 // One invocation: what it writes goes through out; gives the exit status.
 int Main(const std::vector<std::string>& args, cli::Output& out) {
@@ -62,16 +51,20 @@ int Main(const std::vector<std::string>& args, cli::Output& out) {
                                                : platform::LocaleDecimalSeparator());
   if (options.threads) estimation::SetEngineThreads(*options.threads);
   if (options.seed) estimation::SetTickCountSource([seed = *options.seed] { return seed; });
+  const cli::StudyOptions& study = options.study;
+  if (study.repeat) return cli::RunRepeated(options, out);
 
   std::int32_t N = 0, M = 0, I = 0;
   double X = 0, Y = 0;
   estimation::RunVariables v{N, M, I, X, Y};
-  BatchWindow window(options.n_text);
+  cli::BatchWindow window(options.n_text);
   run::RunRecord record;
   std::optional<cli::RunError> failure;
   const auto start = std::chrono::steady_clock::now();
   try {
-    run::EstimationRun(window, v, record);
+    const bool traced = study.trace || study.plot;
+    run::EstimationRun(window, v, record,
+                       traced ? std::span(cli::TraceRequest()) : std::span<const std::int64_t>());
   } catch (const base::Exception& e) {
     failure = cli::RunError{e.ClassName(), base::WithFullStop(e.Message())};
   }
@@ -82,19 +75,30 @@ int Main(const std::vector<std::string>& args, cli::Output& out) {
   // The picture is written also after a failed run; a failure to write it is reported beside the
   // run's own, never in its place.
   if (options.picture && window.Bitmap()) {
-    const std::string problem = cli::WritePicture(*window.Bitmap(), *options.picture);
+    const std::string problem =
+        study.hits_in_colour
+            ? cli::WritePicture(cli::ColourHits(*window.Bitmap()), *options.picture)
+            : cli::WritePicture(*window.Bitmap(), *options.picture);
     if (!problem.empty()) {
       report.picture_error =
           cli::RunError{"PictureWriteError", "cannot write " + *options.picture + ": " + problem};
       out.Error(report.picture_error->message);
     }
   }
-  const int status = failure || report.picture_error ? 1 : 0;
+  if (!failure) {
+    const std::string problem = cli::WriteStudyFiles(study, record);
+    if (!problem.empty()) {
+      report.study_error = cli::RunError{"StudyWriteError", problem};
+      out.Error(problem);
+    }
+  }
+  if (study.trace == "-") out.Out(cli::TraceOnStandardOutput(record, options.json));
+  const int status = failure || report.picture_error || report.study_error ? 1 : 0;
   if (options.json) {
     out.Out(cli::ReportJson(report) + "\n");
     return status;
   }
-  if (status != 0) return status;
+  if (status != 0 || study.trace == "-") return status;
   std::string text = *record.s_text + "\n";
   if (options.stats) {
     std::ostringstream stats;
@@ -102,7 +106,7 @@ int Main(const std::vector<std::string>& args, cli::Output& out) {
           << "M: " << record.m << "\n"
           << "seed: " << (record.seed ? std::to_string(*record.seed) : "none") << "\n"
           << "standard error: " << cli::StandardErrorText(record.m, *record.n) << "\n"
-          << "time: " << elapsed.count() << " s\n";
+          << cli::StudyStatsLines(record) << "time: " << elapsed.count() << " s\n";
     text += stats.str();
   }
   out.Out(text);

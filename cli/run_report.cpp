@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/statistics.h"
+
 namespace cli {
 
 namespace {
@@ -36,8 +38,17 @@ RunReport MakeReport(const run::RunRecord& record, double seconds, std::optional
   if (!record.n) return report;
   report.m = record.m;
   report.standard_error = StandardErrorValue(record.m, *record.n);
+  report.cells_hit = record.cells_hit;
+  if (*record.n >= 1) {
+    const EstimateSummary summary = Summarize(record.m, *record.n);
+    report.ci95_low = summary.ci95_low;
+    report.ci95_high = summary.ci95_high;
+  }
   report.s_text = record.s_text;
-  if (record.s) report.s_value = static_cast<double>(*record.s);
+  if (record.s) {
+    report.s_value = static_cast<double>(*record.s);
+    if (*record.n >= 1) report.deviation = *report.s_value - kExpectedEstimate;
+  }
   return report;
 }
 

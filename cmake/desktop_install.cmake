@@ -2,7 +2,8 @@
 # which become the two Debian packages (cmake/debian_package.cmake):
 #   cli     the batch front end and its manual page (package mcarea-cli, QtCore only);
 #   window  the window program, its menu entry, its icon at every size the executable embeds,
-#           the software centre's metadata and its manual page (package mcarea).
+#           the software centre's metadata and its manual page, and mcarea-plot, the study
+#           plots of mcarea-cli --plot, which needs Qt Charts (package mcarea).
 # A further installed file is one more install() line naming its component.
 include(GNUInstallDirs)
 # Directories the install creates do not depend on the caller's umask (the packages neither).
@@ -23,7 +24,9 @@ function(mcarea_gzip source output)
 endfunction()
 mcarea_gzip(${PROJECT_SOURCE_DIR}/docs/man/mcarea.1 ${_generated}/mcarea.1.gz)
 mcarea_gzip(${PROJECT_SOURCE_DIR}/docs/man/mcarea-cli.1 ${_generated}/mcarea-cli.1.gz)
-add_custom_target(mcarea_manuals ALL DEPENDS ${_generated}/mcarea.1.gz ${_generated}/mcarea-cli.1.gz)
+mcarea_gzip(${PROJECT_SOURCE_DIR}/docs/man/mcarea-plot.1 ${_generated}/mcarea-plot.1.gz)
+add_custom_target(mcarea_manuals ALL DEPENDS ${_generated}/mcarea.1.gz ${_generated}/mcarea-cli.1.gz
+                                             ${_generated}/mcarea-plot.1.gz)
 
 # Stripping also drops the compiler's .comment and the empty .note section, as Debian's own
 # packaging does.
@@ -43,6 +46,9 @@ install(FILES ${_generated}/mcarea-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/
 # The window.
 mcarea_install_program(mcarea window)
 install(FILES ${_generated}/mcarea.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT window)
+mcarea_install_program(mcarea-plot window)
+install(FILES ${_generated}/mcarea-plot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT window)
 install(FILES ${_desktop}/${MCAREA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
 install(FILES ${_desktop}/${MCAREA_APP_ID}.metainfo.xml

@@ -8,8 +8,8 @@ import sys
 import unittest
 
 CLI = sys.argv.pop(1)
-KEYS = ["N", "N_value", "M", "S", "S_value", "seed", "standard_error", "seconds", "threads",
-        "error", "picture_error"]
+KEYS = ["N", "N_value", "M", "S", "S_value", "seed", "standard_error", "ci95_low", "ci95_high",
+        "deviation", "cells_hit", "seconds", "threads", "error", "picture_error", "study_error"]
 
 
 def reject_constant(name):
@@ -81,7 +81,9 @@ class JsonOutput(unittest.TestCase):
     def test_a_negative_n_gives_negative_zero_and_no_standard_error(self):
         report = parse(run("--json", "--seed", "2", "--", "-5").stdout)
         self.assertEqual((report["N_value"], report["M"], report["S"]), (-5, 0, "-0"))
-        self.assertIsNone(report["standard_error"])
+        for key in ("standard_error", "ci95_low", "ci95_high", "deviation"):
+            self.assertIsNone(report[key], key)
+        self.assertEqual(report["cells_hit"], 0)
 
     def test_any_bytes_in_n_give_valid_json(self):
         rng = random.Random(20261220)

@@ -49,6 +49,9 @@ def examples(lines):
             continue
         output = []
         for following in lines[i + 1:]:
+            if following.strip() == "...":  # the output goes on: only its start is shown
+                output.append("...")
+                break
             if not following.strip() or following.strip()[0] in "$.":
                 break
             output.append(following.strip())
@@ -65,6 +68,9 @@ def same_output(test, command, expected, got):
         test.assertEqual(have, want, command)
         return
     lines = got.stdout.splitlines()
+    if expected and expected[-1] == "...":
+        expected = expected[:-1]
+        lines = lines[:len(expected)]
     test.assertEqual(len(lines), len(expected), command)
     for have, want in zip(lines, expected):
         if want.startswith("time: "):
@@ -120,7 +126,7 @@ class Documents(unittest.TestCase):
                     self.assertIn(got.returncode, (0, 1), f"{name}: {command}")
                     same_output(self, f"{name}: {command}", expected, got)
                     for i, arg in enumerate(args):
-                        if arg == "--picture":
+                        if arg in ("--picture", "--plot", "--trace") and args[i + 1] != "-":
                             self.assertTrue(os.path.getsize(os.path.join(cwd, args[i + 1])) > 0)
                 count += 1
         self.assertGreaterEqual(count, 5, "the documents lost their examples")

@@ -29,6 +29,7 @@ COMPONENTS = {
     "cli": {"bin/mcarea-cli", "share/man/man1/mcarea-cli.1.gz"},
     "window": {
         "bin/mcarea", "share/man/man1/mcarea.1.gz",
+        "bin/mcarea-plot", "share/man/man1/mcarea-plot.1.gz",
         f"share/applications/{APP_ID}.desktop",
         f"share/metainfo/{APP_ID}.metainfo.xml",
     } | {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in SIZES},
@@ -113,7 +114,7 @@ def check_tree(prefix):
             install(alone, component)
             same_files(f"the {component} component", files(alone),
                        COMPONENTS[component] | {f"share/lintian/overrides/{package}"})
-    for program in ("bin/mcarea", "bin/mcarea-cli"):
+    for program in ("bin/mcarea", "bin/mcarea-cli", "bin/mcarea-plot"):
         if not os.access(os.path.join(prefix, program), os.X_OK):
             fail(program + " is not executable")
     with open(os.path.join(prefix, "bin/mcarea"), "rb") as f:
@@ -178,7 +179,7 @@ def check_metainfo(prefix):
 
 def check_manuals(prefix):
     need("man", "man-db")
-    for page in ("mcarea", "mcarea-cli"):
+    for page in ("mcarea", "mcarea-cli", "mcarea-plot"):
         path = os.path.join(prefix, f"share/man/man1/{page}.1.gz")
         if "\n.SH ENVIRONMENT\n" not in gunzip(path):
             fail(f"{page}.1 has no ENVIRONMENT section")
@@ -249,7 +250,7 @@ def check_release(prefix):
         fail(f"the metadata's newest release is {release.attrib}")
     if not release.findtext("description/p"):
         fail("the metadata's release has no description")
-    for page in ("mcarea", "mcarea-cli"):
+    for page in ("mcarea", "mcarea-cli", "mcarea-plot"):
         title = gunzip(os.path.join(prefix, f"share/man/man1/{page}.1.gz")).splitlines()[0]
         if f' {date} "mcarea {version}" ' not in title:
             fail(f"{page}.1 is not dated for the release: {title}")

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "picture/image_picture.h"
+#include "run/estimation_run.h"
+
+namespace cli {
+
+// The window's side of the run, without a window: the same picture control state and the typed
+// text. The caption is not kept: the run's record holds the text of S.
+class BatchWindow : public run::RunWindow {
+ public:
+  explicit BatchWindow(std::string n_text) : n_text_(std::move(n_text)) {}
+  picture::DrawingSurface& Canvas() override { return picture_.Canvas(); }
+  std::string EditText() override { return n_text_; }
+  void SetResultText(const std::string&) override {}
+
+  const picture::TBitmap* Bitmap() const { return picture_.Bitmap(); }
+
+ private:
+  picture::ImagePicture picture_{200, 200};
+  std::string n_text_;
+};
+
+}  // namespace cli

@@ -1,0 +1,67 @@
+#include "cli/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cli {
+
+namespace {
+// The two-sided 95% quantile of the standard normal distribution.
+constexpr double kZ95 = 1.959963984540054;
+}  // namespace
+
+EstimateSummary Summarize(std::int64_t M, std::int64_t n) {
+  EstimateSummary r;
+  const double count = static_cast<double>(n);
+  const double p = static_cast<double>(M) / count;
+  r.s = static_cast<double>(2 * M) / count;
+  r.standard_error = 2.0 * std::sqrt(p * (1.0 - p) / count);
+  const double z2 = kZ95 * kZ95;
+  const double centre = (p + z2 / (2 * count)) / (1 + z2 / count);
+  const double half =
+      kZ95 / (1 + z2 / count) * std::sqrt(p * (1 - p) / count + z2 / (4 * count * count));
+  r.ci95_low = 2 * std::max(0.0, centre - half);
+  r.ci95_high = 2 * std::min(1.0, centre + half);
+  r.deviation = r.s - kExpectedEstimate;
+  return r;
+}
+
+std::vector<std::int64_t> CheckpointSeries(std::int64_t N) {
+  std::vector<std::int64_t> points;
+  for (std::int64_t decade = 1; decade < N; decade *= 10) {
+    for (const std::int64_t step : {1, 2, 5}) {
+      if (decade * step < N) points.push_back(decade * step);
+    }
+  }
+  if (N >= 1) points.push_back(N);
+  return points;
+}
+
+RepeatSummary SummarizeRuns(const std::vector<std::int64_t>& hits, std::int64_t n) {
+  RepeatSummary r;
+  r.runs = static_cast<std::int64_t>(hits.size());
+  if (hits.empty()) return r;
+  double sum = 0;
+  std::int64_t covered = 0;
+  r.minimum = r.maximum = Summarize(hits.front(), n).s;
+  for (const std::int64_t M : hits) {
+    const EstimateSummary one = Summarize(M, n);
+    sum += one.s;
+    r.minimum = std::min(r.minimum, one.s);
+    r.maximum = std::max(r.maximum, one.s);
+    covered += one.ci95_low <= kExpectedEstimate && kExpectedEstimate <= one.ci95_high;
+  }
+  r.mean = sum / static_cast<double>(r.runs);
+  if (r.runs > 1) {
+    double squares = 0;
+    for (const std::int64_t M : hits) {
+      const double d = Summarize(M, n).s - r.mean;
+      squares += d * d;
+    }
+    r.standard_deviation = std::sqrt(squares / static_cast<double>(r.runs - 1));
+  }
+  r.coverage = static_cast<double>(covered) / static_cast<double>(r.runs);
+  return r;
+}
+
+}  // namespace cli

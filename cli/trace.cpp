@@ -1,0 +1,68 @@
+#include "cli/trace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "cli/json_report.h"
+#include "cli/statistics.h"
+
+namespace cli {
+
+std::optional<TraceFormat> TraceFormatForFile(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == "csv") return TraceFormat::kCsv;
+  if (ext == "jsonl") return TraceFormat::kJsonLines;
+  return std::nullopt;
+}
+
+std::string TraceText(std::span<const std::int64_t> points, std::span<const std::int64_t> hits,
+                      TraceFormat format) {
+  static constexpr const char* kColumns[] = {"n",        "M",         "S",        "standard_error",
+                                             "ci95_low", "ci95_high", "deviation"};
+  const bool csv = format == TraceFormat::kCsv;
+  std::string out;
+  if (csv) {
+    for (const char* column : kColumns) {
+      if (!out.empty()) out += ',';
+      out += column;
+    }
+    out += '\n';
+  }
+  for (std::size_t k = 0; k < points.size() && k < hits.size(); ++k) {
+    const EstimateSummary e = Summarize(hits[k], points[k]);
+    const std::string values[] = {std::to_string(points[k]), std::to_string(hits[k]),
+                                  JsonNumber(e.s),           JsonNumber(e.standard_error),
+                                  JsonNumber(e.ci95_low),    JsonNumber(e.ci95_high),
+                                  JsonNumber(e.deviation)};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      if (csv) {
+        if (i > 0) out += ',';
+      } else {
+        out += i == 0 ? "{\"" : ",\"";
+        out += kColumns[i];
+        out += "\":";
+      }
+      out += values[i];
+    }
+    out += csv ? "\n" : "}\n";
+  }
+  return out;
+}
+
+std::string WriteTextFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (file) file.close();
+  if (!file) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace cli
