@@ -22,9 +22,9 @@ EMPTY_SPOT = (300, 120)  # in the client area, clear of every control and of the
 class Program:
     """One mcarea.exe process on the test's display."""
 
-    def __init__(self, display):
+    def __init__(self, display, locale="C.UTF-8"):
         self.display = display
-        self.env = wine_session.wine_environment(PREFIX, display=display)
+        self.env = wine_session.wine_environment(PREFIX, display=display, locale=locale)
         self.process = subprocess.Popen(["wine", EXE], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.form = wine_session.wait_for(lambda: self.window("Form1", active=True), 60, 0.3)
@@ -78,6 +78,13 @@ class Program:
     def control(self, class_name, window=None):
         window = window or self.window("Form1")
         return [c for c in window["children"] if c["class"] == class_name]
+
+    def focused(self):
+        return [c["class"] for c in self.window("Form1")["children"] if c["focused"]]
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path],
+                       env=dict(os.environ, DISPLAY=self.display), check=True, timeout=30)
 
     def label3(self):
         return [c["text"] for c in self.control("Static")][2]
@@ -137,8 +144,8 @@ class WindowUnderWine(unittest.TestCase):
         wine_session.stop_wineserver(PREFIX)
         cls.display.__exit__(None, None, None)
 
-    def start(self):
-        program = Program(self.display.name)
+    def start(self, locale="C.UTF-8"):
+        program = Program(self.display.name, locale)
         self.addCleanup(program.kill)
         return program
 
@@ -222,6 +229,64 @@ class WindowUnderWine(unittest.TestCase):
         self.assertTrue(wine_session.wait_for(lambda: program.label3() != s_text, 30, 0.3))
         self.assertIn(program.label3(), ["0"] + [f"{k / 5:g}" for k in range(1, 11)])
 
+        program.keys("alt+F4")
+        self.assertEqual(program.exit_code(), 0)
+
+    def test_arrow_keys_never_put_the_focus_on_a_label_or_the_picture(self):
+        program = self.start()
+        self.assertEqual(program.focused(), ["Button"])
+        for key, then in (("Up", "Button"), ("Down", "Button"), ("Left", "Edit"),
+                          ("shift+Tab", "Button"), ("Right", "Edit"), ("Left", "Edit"),
+                          ("Tab", "Button"), ("Up", "Button"), ("Left", "Edit")):
+            with self.subTest(key=key):
+                program.keys(key)
+                self.assertEqual(program.focused(), [then])
+        program.keys("alt+F4")
+        self.assertEqual(program.exit_code(), 0)
+
+    def test_the_box_in_another_language_long_texts_and_the_accelerator(self):
+        # Under a Russian locale the system's own box would read "Отмена"; this one does not.
+        program = self.start(locale="ru_RU.UTF-8")
+        long_n = "7" * 300
+        program.click_empty_spot()
+        program.keys("Tab")
+        program.type(long_n)
+        program.keys("shift+Tab", "space")
+        box = program.dialog()
+        self.assertIsNotNone(box, "no error dialog")
+        self.assertEqual([c["text"] for c in box["children"] if c["class"] == "Button"],
+                         ["&OK", "Cancel"])
+        message = f'"{long_n}" is an invalid integer.'
+        texts = [c for c in box["children"] if c["class"] == "Static" and c["text"]]
+        self.assertEqual([c["text"] for c in texts], [message + INSTRUCTIONS])
+        left, top, width, height = box["outer"]
+        self.assertTrue(0 <= left and left + width <= 1024 and 0 <= top and top + height <= 768,
+                        f"the box {box['outer']} is not on the 1024 x 768 screen")
+        x, y, text_width, text_height = texts[0]["bounds"]
+        self.assertLessEqual(x + text_width, box["client"][2])
+        self.assertGreater(text_height, 5 * 10, "the long line is not broken into lines")
+        program.screenshot(os.path.join(WORK, "long_text_box.png"))
+        # O chooses OK, with and without Alt; the program goes on.
+        program.answer_dialog("o")
+        self.assertTrue(program.no_dialog())
+        self.assertIsNone(program.process.poll(), "o did not choose OK")
+        program.click_empty_spot()
+        program.keys("space")
+        self.assertIsNotNone(program.dialog())
+        program.answer_dialog("alt+o")
+        self.assertTrue(program.no_dialog())
+        self.assertIsNone(program.process.poll(), "Alt+O did not choose OK")
+
+        # The longest texts of S end inside the client area.
+        program.click_empty_spot()
+        program.keys("Tab")
+        program.type("21")  # S = 2M/21: sixteen characters unless M is 0 or 21
+        program.keys("shift+Tab", "space")
+        self.assertTrue(wine_session.wait_for(lambda: program.label3() != "Label3", 30, 0.3))
+        label3 = program.control("Static")[2]
+        x, _, label_width, _ = label3["bounds"]
+        self.assertEqual(x, 285)
+        self.assertLessEqual(x + label_width, 399, label3["text"])
         program.keys("alt+F4")
         self.assertEqual(program.exit_code(), 0)
 

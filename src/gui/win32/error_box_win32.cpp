@@ -1,19 +1,176 @@
-// The Win32 widget set's error box: the system's message box.
+// The Win32 widget set's error box: a dialog of our own in the system message box's form (error
+// icon, the text, "&OK" and "Cancel"), so that its button texts do not follow the system's
+// language, O is OK's accelerator, and a long text is broken into lines within the screen.
 #include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "gui/widget_set.h"
 #include "gui/win32/win32_support.h"
 
 namespace gui::ws {
+namespace {
+
+constexpr WORD kIconId = 100;
+constexpr WORD kTextId = 101;
+constexpr WORD kButtonClass = 0x0080;
+constexpr WORD kStaticClass = 0x0082;
+// Lines break between words and, inside a word longer than a line, where it reaches the edge.
+constexpr UINT kTextFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+constexpr DWORD kTextStyle = SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL;
+constexpr int kMargin = 11;
+constexpr int kGap = 7;
+constexpr int kWidestText = 600;
+
+struct BoxTexts {
+  std::wstring caption;
+  std::wstring text;
+};
+
+// An in-memory dialog template: the box's frame and its four controls, all placed and sized
+// when the dialog starts (in pixels of the font it then has).
+class DialogTemplate {
+ public:
+  explicit DialogTemplate(DWORD style) {
+    Dword(style);
+    Dword(0);
+    count_at_ = words_.size();
+    Word(0);                              // number of controls, counted below
+    for (int i = 0; i < 4; ++i) Word(0);  // position and size
+    Word(0);                              // no menu
+    Word(0);                              // the dialog class
+    Word(0);                              // no title yet
+  }
+  void Add(DWORD style, WORD id, WORD window_class, const wchar_t* text) {
+    if (words_.size() % 2) Word(0);  // each control starts on a DWORD boundary
+    Dword(WS_CHILD | WS_VISIBLE | style);
+    Dword(0);
+    for (int i = 0; i < 4; ++i) Word(0);
+    Word(id);
+    Word(0xFFFF);
+    Word(window_class);
+    for (const wchar_t* c = text; *c; ++c) Word(static_cast<WORD>(*c));
+    Word(0);
+    Word(0);  // no creation data
+    ++words_[count_at_];
+  }
+  const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+ private:
+  void Word(WORD w) { words_.push_back(w); }
+  void Dword(DWORD d) {
+    Word(LOWORD(d));
+    Word(HIWORD(d));
+  }
+  std::vector<WORD> words_;
+  std::size_t count_at_ = 0;
+};
+
+SIZE TextSize(HWND window, const std::wstring& text, int widest) {
+  HDC dc = GetDC(window);
+  const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
+  RECT rect{0, 0, widest, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, kTextFormat | DT_CALCRECT);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return {std::min<LONG>(rect.right, widest), rect.bottom};
+}
+
+void Place(HWND dialog, int id, int x, int y, int width, int height) {
+  SetWindowPos(GetDlgItem(dialog, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Lays the box out as the system's message box does: icon and text side by side, the buttons
+// right-aligned below; centred on its owner and kept inside the work area.
+void LayOut(HWND dialog, const BoxTexts& texts) {
+  SetWindowTextW(dialog, texts.caption.c_str());
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
+  }
+  SetDlgItemTextW(dialog, kTextId, texts.text.c_str());
+  SendDlgItemMessageW(dialog, kIconId, STM_SETICON,
+                      reinterpret_cast<WPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(32513))), 0);
+
+  RECT work{0, 0, 1024, 768};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const LONG style = GetWindowLongW(dialog, GWL_STYLE);
+  const LONG ex_style = GetWindowLongW(dialog, GWL_EXSTYLE);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(ex_style));
+  const int frame_width = frame.right - frame.left;
+  const int icon = GetSystemMetrics(SM_CXICON);
+  const int room = (work.right - work.left) - frame_width - 3 * kMargin - icon;
+  const SIZE text = TextSize(dialog, texts.text, std::clamp(room, 100, kWidestText));
+
+  const SIZE ok = TextSize(dialog, L"OK", 1000);
+  const SIZE cancel = TextSize(dialog, L"Cancel", 1000);
+  const int button_width = std::max<int>(75, std::max(ok.cx, cancel.cx) + 16);
+  const int button_height = std::max<int>(23, text.cy > 0 ? ok.cy + 10 : 23);
+  const int text_left = kMargin + icon + kMargin;
+  const int body_height = std::max<int>(icon, text.cy);
+  const int client_width = std::max(text_left + static_cast<int>(text.cx) + kMargin,
+                                    2 * kMargin + 2 * button_width + kGap);
+  const int buttons_top = kMargin + body_height + kMargin;
+  const int client_height = buttons_top + button_height + kMargin;
+
+  Place(dialog, kIconId, kMargin, kMargin, icon, icon);
+  Place(dialog, kTextId, text_left, kMargin + std::max<int>(0, (icon - text.cy) / 2), text.cx,
+        text.cy);
+  const int cancel_left = client_width - kMargin - button_width;
+  Place(dialog, IDOK, cancel_left - kGap - button_width, buttons_top, button_width, button_height);
+  Place(dialog, IDCANCEL, cancel_left, buttons_top, button_width, button_height);
+
+  RECT outer{0, 0, client_width, client_height};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(ex_style));
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  RECT around = work;
+  if (const HWND owner = GetWindow(dialog, GW_OWNER)) GetWindowRect(owner, &around);
+  const int left = std::clamp<int>((around.left + around.right - width) / 2, work.left,
+                                   std::max<int>(work.left, work.right - width));
+  const int top = std::clamp<int>((around.top + around.bottom - height) / 2, work.top,
+                                  std::max<int>(work.top, work.bottom - height));
+  SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR CALLBACK BoxProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      LayOut(dialog, *reinterpret_cast<const BoxTexts*>(lparam));
+      MessageBeep(MB_ICONHAND);
+      SetFocus(GetDlgItem(dialog, IDOK));  // OK is the default button and has the focus
+      return FALSE;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wparam));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
 
 DialogChoice ShowErrorBox(const std::string& caption, const std::string& text) {
-  // Style 17: "&OK" (the default) and "Cancel", with the error icon. The box breaks lines at
-  // the carriage returns itself. Its owner is the active window, which it disables while open.
+  // The form of the message box of style 17 (MB_OKCANCEL | MB_ICONHAND): error icon, "&OK" the
+  // default, then "Cancel"; lines break at each carriage return. Its owner is the active
+  // window, which it disables while open.
+  DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_NOIDLEMSG);
+  box.Add(SS_ICON, kIconId, kStaticClass, L"");
+  box.Add(kTextStyle, kTextId, kStaticClass, L"");
+  box.Add(WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IDOK, kButtonClass, L"&OK");
+  box.Add(WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, kButtonClass, L"Cancel");
   // The wide form, since the message may quote the user's text in any script.
-  constexpr UINT kStyle = MB_OKCANCEL | MB_ICONHAND;
-  static_assert(kStyle == 17);
-  const int answer = MessageBoxW(GetActiveWindow(), win32::Wide(text).c_str(),
-                                 win32::Wide(caption).c_str(), kStyle);
+  const BoxTexts texts{win32::Wide(caption), win32::Wide(text)};
+  const INT_PTR answer = DialogBoxIndirectParamW(win32::Instance(), box.Get(), GetActiveWindow(),
+                                                 BoxProcedure, reinterpret_cast<LPARAM>(&texts));
   return answer == IDOK ? DialogChoice::Ok : DialogChoice::Cancel;
 }
 

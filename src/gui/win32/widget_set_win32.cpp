@@ -107,12 +107,33 @@ bool Initialized() {
   return win32::started;
 }
 
+namespace {
+
+// The dialog keys would move the focus with the arrow keys to every control of the group, the
+// labels and the picture included, where nothing shows it and no key works. On a button, Left
+// and Right move it along the tab order instead and Up and Down do nothing; the edit keeps its
+// arrow keys for the caret.
+bool ArrowOnAButton(HWND root, const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  const WPARAM key = message.wParam;
+  if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return false;
+  if (SendMessageW(message.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS) return false;
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    SendMessageW(root, WM_NEXTDLGCTL, key == VK_LEFT ? 1 : 0, FALSE);
+  }
+  return true;
+}
+
+}  // namespace
+
 void RunLoop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // Tab, Enter and the focused button as default button, as in a dialog.
     const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root && win32::IsNavigableWindow(root) && IsDialogMessageW(root, &message)) continue;
+    const bool navigable = root && win32::IsNavigableWindow(root);
+    if (navigable && ArrowOnAButton(root, message)) continue;
+    if (navigable && IsDialogMessageW(root, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
