@@ -25,7 +25,8 @@ MCAREA_AVX512 __m512i Twist(__m512i a, __m512i b, __m512i op) {
   const __m512i upper = _mm512_set1_epi32(static_cast<int>(0x80000000u));
   const __m512i one = _mm512_set1_epi32(1);
   const __m512i matrix = _mm512_set1_epi32(static_cast<int>(0x9908B0DFu));
-  const __m512i y = _mm512_ternarylogic_epi32(upper, a, b, 0xCA);
+  // upper ? a : b, with a (no longer needed) in the place the instruction overwrites.
+  const __m512i y = _mm512_ternarylogic_epi32(a, b, upper, 0xE4);
   const __mmask16 odd = _mm512_test_epi32_mask(b, one);
   const __m512i mixed = _mm512_xor_si512(op, _mm512_srli_epi32(y, 1));
   return _mm512_mask_xor_epi32(mixed, odd, mixed, matrix);
