@@ -10,6 +10,7 @@
 #include <QImage>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -99,6 +100,20 @@ class RealWindow : public ::testing::Test {
     close(fds[0]);
     display_ = std::to_string(std::atoi(number));
     display_.insert(display_.begin(), ':');
+    // MCAREA_WINDOW_MANAGER=openbox: the same tests under a real window manager, which frames,
+    // places and focuses the windows itself.
+    const char* manager = std::getenv("MCAREA_WINDOW_MANAGER");
+    if (manager && *manager) {
+      ASSERT_TRUE(Installed(manager)) << manager << " is not installed (see packages-test.txt)";
+      manager_ = Spawn({manager}, {"DISPLAY=" + display_});
+      bool running = false;
+      for (int i = 0; i < 250 && !running; ++i) {
+        running =
+            Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        if (!running) std::this_thread::sleep_for(40ms);
+      }
+      ASSERT_TRUE(running) << manager << " did not start";
+    }
   }
   void TearDown() override {
     if (app_ > 0 && !WaitExit(app_, 0ms)) {
@@ -108,6 +123,11 @@ class RealWindow : public ::testing::Test {
     StopServer();
   }
   void StopServer() {
+    if (manager_ > 0) {
+      kill(manager_, SIGTERM);
+      waitpid(manager_, nullptr, 0);
+      manager_ = -1;
+    }
     if (server_ > 0) {
       kill(server_, SIGTERM);
       waitpid(server_, nullptr, 0);
@@ -157,9 +177,29 @@ class RealWindow : public ::testing::Test {
 
   std::string display_;
   pid_t server_ = -1;
+  pid_t manager_ = -1;
   pid_t app_ = -1;
   std::string main_;
 };
+
+// The client area as stored, on the screen: a window manager's frame goes around it.
+TEST_F(RealWindow, TheClientAreaIsWhereTheDefinitionPutsIt) {
+  Start(MCAREA_EXECUTABLE);
+  const std::string info = Shell("xwininfo -id " + main_);
+  for (const char* line : {"Absolute upper-left X:  238", "Absolute upper-left Y:  161",
+                           "Width: 399", "Height: 304"}) {
+    EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
+  }
+  // A window manager has put its frame around the window; without one it is the root's child.
+  const std::string tree = Shell("xwininfo -tree -id " + main_);
+  const std::size_t parent = tree.find("Parent window id:");
+  ASSERT_NE(parent, std::string::npos) << tree;
+  const std::string parent_line = tree.substr(parent, tree.find('\n', parent) - parent);
+  EXPECT_EQ(parent_line.find("(the root window)") == std::string::npos, manager_ > 0)
+      << parent_line;
+  CloseBox(main_);
+  EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+}
 
 TEST_F(RealWindow, EveryWayOutGivesItsExitCode) {
   enum Way { kClose, kOkThenClose, kCancel, kEscape, kBoxClosed };
