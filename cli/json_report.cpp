@@ -92,7 +92,10 @@ std::string JsonNumber(double value) {
 }
 
 std::string ReportJson(const RunReport& r) {
-  std::string out = "{\"N\":" + JsonString(r.n_text);
+  std::string out = "{\"format\":";
+  out += std::to_string(kReportFormat);
+  out += ",\"N\":";
+  out += JsonString(r.n_text);
   AppendOptional(out, "N_value", IntegerJson(r.n_value));
   AppendOptional(out, "M", IntegerJson(r.m));
   AppendOptional(out, "S", r.s_text ? std::optional(JsonString(*r.s_text)) : std::nullopt);

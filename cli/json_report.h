@@ -44,6 +44,10 @@ struct RunReport {
   std::optional<RunError> study_error;    // why the trace or the plot could not be made
 };
 
+// The version of the report's layout, its first key: raised whenever a key is added, removed or
+// changes its meaning (docs/mcarea-cli.schema.json describes the current one).
+inline constexpr int kReportFormat = 1;
+
 // One JSON object on one line, keys in a fixed order.
 std::string ReportJson(const RunReport& report);
 

@@ -23,7 +23,9 @@
 #include "estimation/sampling.h"
 #include "estimation/sampling_engine.h"
 #include "picture/image_picture.h"
+#include "platform/command_line.h"
 #include "platform/locale_separator.h"
+#include "platform/system_random.h"
 #include "run/estimation_run.h"
 #include "texts/number_texts.h"
 
@@ -50,7 +52,15 @@ int Main(const std::vector<std::string>& args, cli::Output& out) {
   texts::SetDecimalSeparator(options.separator ? *options.separator
                                                : platform::LocaleDecimalSeparator());
   if (options.threads) estimation::SetEngineThreads(*options.threads);
-  if (options.seed) estimation::SetTickCountSource([seed = *options.seed] { return seed; });
+  // Without --seed the run draws its seed from the system's random source, not the tick count
+  // as the window does: scripts start many runs in the same millisecond.
+  const std::optional<std::uint32_t> seed =
+      options.seed ? options.seed : platform::SystemRandomWord();
+  if (!seed) {
+    out.Error("no seed: the system's random source failed");
+    return 1;
+  }
+  estimation::SetTickCountSource([seed = *seed] { return seed; });
   const cli::StudyOptions& study = options.study;
   if (study.repeat) return cli::RunRepeated(options, out);
 
@@ -120,7 +130,7 @@ int main(int argc, char** argv) {
   cli::Output out;
   int status = 1;
   try {
-    status = Main(std::vector<std::string>(argv + 1, argv + argc), out);
+    status = Main(platform::CommandLineArguments(argc, argv), out);
   } catch (const std::bad_alloc&) {
     out.Error("out of memory");
     status = 1;

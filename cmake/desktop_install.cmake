@@ -1,6 +1,7 @@
 # Where mcarea goes on a desktop system. Every file belongs to one of two install components,
 # which become the two Debian packages (cmake/debian_package.cmake):
-#   cli     the batch front end and its manual page (package mcarea-cli, QtCore only);
+#   cli     the batch front end, its manual page, its JSON schema and bash completion (package
+#           mcarea-cli, QtCore only);
 #   window  the window program, its menu entry, its icon at every size the executable embeds,
 #           the software centre's metadata and its manual page, and mcarea-plot, the study
 #           plots of mcarea-cli --plot, which needs Qt Charts (package mcarea).
@@ -42,6 +43,11 @@ endfunction()
 # The batch front end.
 mcarea_install_program(mcarea-cli cli)
 install(FILES ${_generated}/mcarea-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+# For scripts and shells: the layout of its JSON report, and its completion for bash.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/mcarea-cli.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mcarea-cli COMPONENT cli)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/shell/mcarea-cli.bash RENAME mcarea-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT cli)
 
 # The window.
 mcarea_install_program(mcarea window)

@@ -7,9 +7,12 @@ import subprocess
 import sys
 import unittest
 
-CLI = sys.argv.pop(1)
-KEYS = ["N", "N_value", "M", "S", "S_value", "seed", "standard_error", "ci95_low", "ci95_high",
-        "deviation", "cells_hit", "seconds", "threads", "error", "picture_error", "study_error"]
+import jsonschema  # Debian package python3-jsonschema
+
+CLI, SCHEMA = sys.argv.pop(1), sys.argv.pop(1)
+KEYS = ["format", "N", "N_value", "M", "S", "S_value", "seed", "standard_error", "ci95_low",
+        "ci95_high", "deviation", "cells_hit", "seconds", "threads", "error", "picture_error",
+        "study_error"]
 
 
 def reject_constant(name):
@@ -20,6 +23,10 @@ def unique_keys(pairs):
     keys = [k for k, _ in pairs]
     assert len(set(keys)) == len(keys), keys
     return dict(pairs)
+
+
+with open(SCHEMA, encoding="utf-8") as f:
+    VALIDATOR = jsonschema.Draft202012Validator(json.load(f))
 
 
 def run(*args):
@@ -33,6 +40,7 @@ def parse(stdout):
     assert len(lines) == 2 and lines[1] == "", repr(text)
     report = json.loads(lines[0], object_pairs_hook=unique_keys, parse_constant=reject_constant)
     assert list(report) == KEYS, report
+    VALIDATOR.validate(report)
     return report
 
 
@@ -56,6 +64,31 @@ class JsonOutput(unittest.TestCase):
             self.assertIsNone(report["error"])
             self.assertIsInstance(report["seconds"], float)
             self.assertGreaterEqual(report["threads"], 1)
+
+    def test_the_schema_names_every_key_and_the_format(self):
+        self.assertEqual(VALIDATOR.schema["required"], KEYS)
+        self.assertEqual(parse(run("--json", "1").stdout)["format"], 1)
+        with self.assertRaises(jsonschema.ValidationError):
+            VALIDATOR.validate({**parse(run("--json", "1").stdout), "extra": 1})
+
+    def test_a_seeded_run_differs_only_in_seconds_and_threads(self):
+        reports = [parse(run("--json", "--seed", "77", "--threads", k, "30000000").stdout)
+                   for k in ("1", "7", "1")]
+        for report in reports:
+            report.pop("seconds"), report.pop("threads")
+        self.assertEqual(reports[0], reports[1])
+        self.assertEqual(reports[0], reports[2])
+
+    def test_unseeded_runs_started_together_draw_distinct_seeds(self):
+        runs = [subprocess.Popen([CLI, "--json", "1000"], stdout=subprocess.PIPE)
+                for _ in range(40)]
+        reports = [parse(p.communicate(timeout=60)[0]) for p in runs]
+        seeds = [report["seed"] for report in reports]
+        self.assertEqual(len(set(seeds)), 40, seeds)
+        # The seed reported is the one the run drew from.
+        for report in reports[:3]:
+            again = parse(run("--json", "--seed", str(report["seed"]), "1000").stdout)
+            self.assertEqual((again["M"], again["S"]), (report["M"], report["S"]))
 
     def test_the_separator_shows_in_S_only(self):
         report = parse(run("--json", "--seed", "1", "--separator", ",", "--", "1000").stdout)

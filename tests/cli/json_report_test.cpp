@@ -79,7 +79,7 @@ TEST(ReportJson, AbsentValuesAreNullAndTheErrorIsAnObject) {
   report.seconds = 0.5;
   report.error = cli::RunError{"EConvertError", "\"x\" is an invalid integer."};
   EXPECT_EQ(cli::ReportJson(report),
-            R"({"N":"x","N_value":null,"M":null,"S":null,"S_value":null,"seed":null,)"
+            R"({"format":1,"N":"x","N_value":null,"M":null,"S":null,"S_value":null,"seed":null,)"
             R"("standard_error":null,"seconds":0.5,"threads":1,)"
             R"("error":{"class":"EConvertError","message":"\"x\" is an invalid integer."},)"
             R"("picture_error":null})");

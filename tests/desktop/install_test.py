@@ -26,7 +26,9 @@ PACKAGES = {"cli": "mcarea-cli", "window": "mcarea"}
 # What each install component, and so each Debian package, holds. The lintian overrides go into
 # the packages only, not into a plain install.
 COMPONENTS = {
-    "cli": {"bin/mcarea-cli", "share/man/man1/mcarea-cli.1.gz"},
+    "cli": {"bin/mcarea-cli", "share/man/man1/mcarea-cli.1.gz",
+            "share/doc/mcarea-cli/mcarea-cli.schema.json",
+            "share/bash-completion/completions/mcarea-cli"},
     "window": {
         "bin/mcarea", "share/man/man1/mcarea.1.gz",
         "bin/mcarea-plot", "share/man/man1/mcarea-plot.1.gz",
@@ -38,6 +40,9 @@ for _component, _package in PACKAGES.items():
     COMPONENTS[_component] |= {f"share/doc/{_package}/copyright",
                                f"share/doc/{_package}/changelog.gz"}
 COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+# The JSON report's schema names the dialect it is written in: an identifier, not an address of
+# the project's.
+JSON_SCHEMA_DIALECT = "https://json-schema.org/draft/2020-12/schema"
 SKIP = 77
 
 
@@ -218,7 +223,8 @@ def check_licence(prefix):
         if name.endswith(".png") or name.startswith("bin/"):
             continue
         text = gunzip(path) if name.endswith(".gz") else read(path)
-        found = set(address.findall(text)) - {COPYRIGHT_FORMAT}
+        found = ({a.rstrip('",') for a in address.findall(text)} -
+                 {COPYRIGHT_FORMAT, JSON_SCHEMA_DIALECT})
         if found:
             fail(f"{name} names addresses: {sorted(found)}")
 

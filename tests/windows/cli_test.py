@@ -3,8 +3,12 @@ separator both print the same S (or the same error) and leave the same picture, 
 
 usage: cli_test.py LINUX_CLI WINDOWS_CLI WINEPREFIX WORK_DIR"""
 
+import json
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import wine_session
@@ -30,6 +34,14 @@ CASES = [
     ("ru_RU.UTF-8", ["--seed", "2024", "333"]),
     ("ru_RU.UTF-8", ["--seed", "11", "0"]),
     ("C.UTF-8", ["--seed", "x", "10"]),
+    # Arguments outside the ANSI code page: read as the UTF-16 typed, so as on Linux.
+    ("C.UTF-8", ["--seed", "3", "--separator", "é", "1000"]),
+    ("C.UTF-8", ["--seed", "3", "--separator", "日", "1000"]),
+    ("C.UTF-8", ["--seed", "3", "日本"]),
+    ("C.UTF-8", ["--seed", "3", "\u00e91"]),
+    ("C.UTF-8", ["--seed", "3", "--stats", "Ω"]),
+    ("C.UTF-8", ["--separator", "\n", "1"]),
+    ("C.UTF-8", ["--version"]),
 ]
 
 
@@ -71,6 +83,53 @@ class BatchFrontEndUnderWine(unittest.TestCase):
                 self.assertEqual(linux[3] is None, windows[3] is None)
                 if linux[3] is not None:
                     self.assertTrue(linux[3] == windows[3], "the pictures differ")
+
+    def windows(self, args, **kwargs):
+        env = wine_session.wine_environment(PREFIX)
+        with tempfile.TemporaryFile() as err:
+            code = subprocess.run(["wine", WINDOWS_CLI, *args], env=env, stderr=err,
+                                  timeout=120, **kwargs).returncode
+            err.seek(0)
+            return code, wine_session.normalise_newlines(err.read().decode("utf-8", "replace"))
+
+    def test_lost_output_is_a_write_error(self):
+        with open("/dev/full", "wb") as full:
+            self.assertEqual(self.windows(["--seed", "1", "1000"], stdout=full),
+                             (1, "mcarea-cli: write error: No space left on device\n"))
+        code, err = self.windows(["--json", "1000"], preexec_fn=lambda: os.close(1))
+        self.assertEqual((code, err.splitlines()[-1][:24]), (1, "mcarea-cli: write error:"))
+
+    def test_pictures_by_wide_paths_replace_the_old_file_whole(self):
+        folder = os.path.join(WORK, "wide-é日")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "dir.png"))
+        target = os.path.join(folder, "bild-ü.pbm")
+        with open(target, "wb") as f:
+            f.write(b"old")
+        windows_path = lambda p: "Z:" + p.replace("/", "\\")
+        self.assertEqual(self.windows(["--seed", "1", "--picture", windows_path(target), "1000"],
+                                      stdout=subprocess.DEVNULL), (0, ""))
+        linux = os.path.join(WORK, "linux.pbm")
+        subprocess.run([LINUX_CLI, "--seed", "1", "--picture", linux, "1000"], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(target, "rb") as a, open(linux, "rb") as b:
+            self.assertTrue(a.read() == b.read(), "the pictures differ")
+        code, err = self.windows(["--picture", windows_path(os.path.join(folder, "dir.png")),
+                                  "1000"], stdout=subprocess.DEVNULL)
+        self.assertEqual(code, 1)
+        self.assertTrue(err.startswith("mcarea-cli: cannot write "), err)
+        self.assertEqual(sorted(os.listdir(folder)), ["bild-ü.pbm", "dir.png"])
+
+    def test_an_unseeded_run_reports_the_seed_it_drew(self):
+        env = wine_session.wine_environment(PREFIX)
+        reports = []
+        for args in (["--json", "1000"], ["--json", "1000"]):
+            code, out, _ = wine_session.run_captured(["wine", WINDOWS_CLI, *args], env, 120)
+            reports.append(json.loads(out))
+        self.assertNotEqual(reports[0]["seed"], reports[1]["seed"])
+        code, out, _ = wine_session.run_captured(
+            [LINUX_CLI, "--json", "--seed", str(reports[0]["seed"]), "1000"], None, 60)
+        self.assertEqual(json.loads(out)["S"], reports[0]["S"])
 
     def test_locale_separators_really_differ(self):
         # Guards the table above: without it the ru_RU cases could pass on a full stop.

@@ -15,7 +15,8 @@ import wine_session
 EXE, CLI_EXE, FORM1_BIN = sys.argv[1:4]
 
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "comctl32.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "comctl32.dll",
+               "shell32.dll"}  # shell32: the batch front end splits its UTF-16 command line
 
 
 def entry_key(entry):

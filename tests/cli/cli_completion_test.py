@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""The bash completion of mcarea-cli: options not yet given, picture files by their extension,
+nothing after "--".
+
+usage: cli_completion_test.py COMPLETION_FILE. Exit 77: bash-completion is missing (skipped)."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+COMPLETION = os.path.abspath(sys.argv.pop(1))
+BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
+
+# Completes one command line as bash would on Tab at its end and prints the candidates.
+HARNESS = r"""
+line=$3
+source "$1"
+source "$2"
+COMP_LINE=$line
+COMP_POINT=${#COMP_LINE}
+read -ra COMP_WORDS <<<"$COMP_LINE"
+[[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+COMPREPLY=()
+_mcarea_cli mcarea-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+"""
+
+
+def complete(line, cwd):
+    got = subprocess.run(["bash", "-c", HARNESS, "harness", BASH_COMPLETION, COMPLETION, line],
+                         capture_output=True, text=True, cwd=cwd, timeout=30, check=True)
+    return sorted(filter(None, got.stdout.splitlines()))
+
+
+class Completion(unittest.TestCase):
+    def test_candidates(self):
+        every = sorted(["--seed", "--separator", "--picture", "--threads", "--stats", "--json",
+                        "--help", "--version", "--"])
+        with tempfile.TemporaryDirectory() as cwd:
+            for name in ("run.png", "run.PPM", "run.pbm", "notes.txt"):
+                open(os.path.join(cwd, name), "w").close()
+            os.mkdir(os.path.join(cwd, "pictures"))
+            cases = [
+                ("mcarea-cli -", every),
+                ("mcarea-cli --s", ["--seed", "--separator", "--stats"]),
+                ("mcarea-cli --seed 1 --stats --s", ["--separator"]),
+                ("mcarea-cli --seed=5 --se", ["--separator"]),
+                ("mcarea-cli --picture ", ["pictures", "run.PPM", "run.pbm", "run.png"]),
+                ("mcarea-cli --threads 2", ["2", "256"]),
+                ("mcarea-cli --seed ", []),
+                ("mcarea-cli -- --", []),
+            ]
+            for line, want in cases:
+                self.assertEqual(complete(line, cwd), want, line)
+
+
+if __name__ == "__main__":
+    if not os.path.isfile(BASH_COMPLETION):
+        print("SKIPPED: bash-completion is not installed (Debian package bash-completion)")
+        sys.exit(77)
+    unittest.main()
