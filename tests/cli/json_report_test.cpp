@@ -80,12 +80,14 @@ TEST(ReportJson, AbsentValuesAreNullAndTheErrorIsAnObject) {
   report.error = cli::RunError{"EConvertError", "\"x\" is an invalid integer."};
   EXPECT_EQ(cli::ReportJson(report),
             R"({"format":1,"N":"x","N_value":null,"M":null,"S":null,"S_value":null,"seed":null,)"
-            R"("standard_error":null,"seconds":0.5,"threads":1,)"
+            R"("standard_error":null,"ci95_low":null,"ci95_high":null,"deviation":null,)"
+            R"("cells_hit":null,"seconds":0.5,"threads":1,)"
             R"("error":{"class":"EConvertError","message":"\"x\" is an invalid integer."},)"
-            R"("picture_error":null})");
+            R"("picture_error":null,"study_error":null})");
   report.picture_error = cli::RunError{"PictureWriteError", "cannot write p.png: Is a directory"};
   EXPECT_TRUE(cli::ReportJson(report).ends_with(
-      R"("picture_error":{"class":"PictureWriteError","message":"cannot write p.png: Is a directory"}})"));
+      R"("picture_error":{"class":"PictureWriteError","message":"cannot write p.png: Is a directory"},)"
+      R"("study_error":null})"));
 }
 
 }  // namespace
