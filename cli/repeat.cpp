@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <new>
 #include <thread>
 
 #include "estimation/sampling.h"
@@ -20,22 +21,29 @@ std::vector<SeededRun> RunSeeded(std::uint32_t first_seed, std::int64_t count, s
   options.threads = std::max(1, workers / threads);
 
   std::atomic<std::size_t> next{0};
+  // A run that finds no memory (on any thread) ends the whole as one run would end: with
+  // std::bad_alloc in the calling thread, once every thread has stopped.
+  std::atomic<bool> out_of_memory{false};
   const auto work = [&] {
-    estimation::DotField dots;
-    for (;;) {
-      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= runs.size()) break;
-      SeededRun& run = runs[i];
-      run.seed = static_cast<std::uint32_t>(first_seed + i);
-      const auto start = std::chrono::steady_clock::now();
-      dots = estimation::DotField{};
-      const estimation::SeededRunResult result =
-          estimation::SampleSeededRun(run.seed, n, dots, options);
-      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-      run.hits = result.hits;
-      run.workers = result.workers;
-      run.cells_hit = static_cast<int>(dots.Count());
-      run.seconds = elapsed.count();
+    try {
+      estimation::DotField dots;
+      for (;;) {
+        const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= runs.size() || out_of_memory) break;
+        SeededRun& run = runs[i];
+        run.seed = static_cast<std::uint32_t>(first_seed + i);
+        const auto start = std::chrono::steady_clock::now();
+        dots = estimation::DotField{};
+        const estimation::SeededRunResult result =
+            estimation::SampleSeededRun(run.seed, n, dots, options);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        run.hits = result.hits;
+        run.workers = result.workers;
+        run.cells_hit = static_cast<int>(dots.Count());
+        run.seconds = elapsed.count();
+      }
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
     }
   };
   std::vector<std::thread> helpers;
@@ -48,6 +56,7 @@ std::vector<SeededRun> RunSeeded(std::uint32_t first_seed, std::int64_t count, s
   }
   work();
   for (auto& helper : helpers) helper.join();
+  if (out_of_memory) throw std::bad_alloc();
   return runs;
 }
 

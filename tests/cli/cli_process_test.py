@@ -94,22 +94,23 @@ class Limits(unittest.TestCase):
     def test_short_memory_ends_in_a_message(self):
         # From too little to load the program at all to enough for the run: in between, the
         # run either finishes with fewer threads or says it is out of memory, and never aborts.
-        want = run(["--seed", "1", "10000000"]).stdout
-        outcomes = set()
-        for step in range(30 * 4, 80 * 4):
-            got = run(["--seed", "1", "--threads", "256", "10000000"],
-                      preexec=limit(resource.RLIMIT_AS, step << 18))
-            if got.returncode == 127:  # the dynamic loader gave up before the program ran
-                outcomes.add("not loaded")
-            elif got.returncode == 1:
-                self.assertEqual(got.stderr, b"mcarea-cli: out of memory\n", step)
-                outcomes.add("out of memory")
-            else:
-                self.assertEqual((got.returncode, got.stdout), (0, want), (step, got.stderr))
-                outcomes.add("done")
-        self.assertIn("done", outcomes)
-        print("memory limits gave:", sorted(outcomes), file=sys.stderr)
-
+        for args in (["--seed", "1", "--threads", "256", "10000000"],
+                     ["--seed", "1", "--threads", "256", "--repeat", "20", "1000000"]):
+            want = run(args).stdout
+            outcomes = set()
+            for step in range(30 * 4, 100 * 4):
+                got = run(args, preexec=limit(resource.RLIMIT_AS, step << 18))
+                if got.returncode == 127:  # the dynamic loader gave up before the program ran
+                    outcomes.add("not loaded")
+                elif got.returncode == 1:
+                    self.assertEqual(got.stderr, b"mcarea-cli: out of memory\n", (args, step))
+                    outcomes.add("out of memory")
+                else:
+                    self.assertEqual((got.returncode, got.stdout), (0, want),
+                                     (args, step, got.stderr))
+                    outcomes.add("done")
+            self.assertIn("done", outcomes)
+            print(args, "under memory limits:", sorted(outcomes), file=sys.stderr)
 
 if __name__ == "__main__":
     unittest.main()
