@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "gui/widget_set.h"
 
@@ -35,7 +36,7 @@ class OkFirstStyle : public QProxyStyle {
 // between words, and a long word then runs past the screen's edge.
 class MessageText : public QWidget {
  public:
-  MessageText(const QString& text, int widest) : text_(text), widest_(widest) {
+  MessageText(QString text, int widest) : text_(std::move(text)), widest_(widest) {
     text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
