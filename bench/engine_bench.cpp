@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <random>
+#include <vector>
 
 #ifdef __linux__
 #include <sched.h>
@@ -121,6 +122,35 @@ BENCHMARK(BM_Engine)
     ->Args({1, 1 << 27})
     ->Args({2, 1 << 28})
     ->Args({0, 1 << 30})
+    ->Args({0, 2147483647})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The engine counting the hits at the checkpoints of mcarea-cli --trace (1, 2, 5, 10, ... below
+// N): against BM_Engine with the same arguments, the cost of the trace.
+void BM_EngineTraced(benchmark::State& state) {
+  EngineOptions options;
+  options.threads = static_cast<int>(state.range(0));
+  const auto n = static_cast<std::int32_t>(state.range(1));
+  std::vector<std::int64_t> points;
+  for (std::int64_t decade = 1; decade < n; decade *= 10) {
+    for (const std::int64_t step : {1, 2, 5}) {
+      if (decade * step < n) points.push_back(decade * step);
+    }
+  }
+  std::vector<std::int64_t> hits(points.size());
+  const double cpu_before = ProcessCpuSeconds();
+  for (auto _ : state) {
+    OneRunWith(n, [&](RunVariables& v, DotField& dots) {
+      SamplePoints(v, dots, options, {points, hits});
+    });
+  }
+  state.counters["cpu_s"] =
+      benchmark::Counter(ProcessCpuSeconds() - cpu_before, benchmark::Counter::kAvgIterations);
+  PerPoint(state, n);
+}
+BENCHMARK(BM_EngineTraced)
+    ->Args({1, 1 << 27})
     ->Args({0, 2147483647})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -20,8 +20,9 @@ EstimateSummary Summarize(std::int64_t M, std::int64_t n) {
   const double centre = (p + z2 / (2 * count)) / (1 + z2 / count);
   const double half =
       kZ95 / (1 + z2 / count) * std::sqrt(p * (1 - p) / count + z2 / (4 * count * count));
-  r.ci95_low = 2 * std::max(0.0, centre - half);
-  r.ci95_high = 2 * std::min(1.0, centre + half);
+  // The interval always holds p; rounding could put an end a hair past it (at p = 0 or 1).
+  r.ci95_low = 2 * std::clamp(centre - half, 0.0, p);
+  r.ci95_high = 2 * std::clamp(centre + half, p, 1.0);
   r.deviation = r.s - kExpectedEstimate;
   return r;
 }

@@ -1,0 +1,73 @@
+// The study files: any text given to mcarea-plot as a trace or as estimates is read or refused
+// with a reason, and a histogram of what it read has the area 1; and the trace mcarea-cli writes
+// for any checkpoints, in either format, reads back to the same n, S and interval.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/statistics.h"
+#include "cli/trace.h"
+#include "plot/plot_data.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "study files: %s\n", what);
+  std::abort();
+}
+
+void ReadAnyText(const std::string& text) {
+  std::string error;
+  const std::vector<plot::TracePoint> trace = plot::ReadTrace(text, error);
+  if (trace.empty() == error.empty()) Fail("a trace neither read nor refused");
+  error.clear();
+  const std::vector<double> values = plot::ReadEstimates(text, error);
+  if (values.empty() == error.empty()) Fail("estimates neither read nor refused");
+  if (values.empty()) return;
+  const plot::Histogram h = plot::MakeHistogram(values);
+  double area = 0;
+  for (const double d : h.density) area += d * h.width;
+  if (!(h.width > 0) || std::fabs(area - 1) > 1e-9) Fail("the histogram's area is not 1");
+}
+
+// Checkpoints from the bytes: each pair of bytes one more step of n and the hits among them.
+void RoundTrip(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::int64_t> points, hits;
+  std::int64_t n = 0, m = 0;
+  for (std::size_t i = 0; i + 1 < size && points.size() < 40; i += 2) {
+    const std::int64_t step = 1 + data[i] * (std::int64_t{1} << (data[i + 1] % 24));
+    if (n + step > 2147483647) break;
+    m += (data[i + 1] * step) / 255;
+    n += step;
+    points.push_back(n);
+    hits.push_back(m);
+  }
+  if (points.empty()) return;
+  for (const cli::TraceFormat format : {cli::TraceFormat::kCsv, cli::TraceFormat::kJsonLines}) {
+    std::string error;
+    const std::vector<plot::TracePoint> read =
+        plot::ReadTrace(cli::TraceText(points, hits, format), error);
+    if (!error.empty() || read.size() != points.size()) Fail("the trace does not read back");
+    for (std::size_t k = 0; k < read.size(); ++k) {
+      const cli::EstimateSummary e = cli::Summarize(hits[k], points[k]);
+      if (read[k].n != static_cast<double>(points[k]) || read[k].s != e.s ||
+          read[k].low != e.ci95_low || read[k].high != e.ci95_high) {
+        Fail("a trace row reads back different");
+      }
+      if (!(0 <= e.ci95_low && e.ci95_low <= e.s && e.s <= e.ci95_high && e.ci95_high <= 2)) {
+        Fail("S outside its interval");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ReadAnyText(std::string(reinterpret_cast<const char*>(data), size));
+  RoundTrip(data, size);
+  return 0;
+}
