@@ -46,7 +46,7 @@ struct RunReport {
 
 // The version of the report's layout, its first key: raised whenever a key is added, removed or
 // changes its meaning (docs/mcarea-cli.schema.json describes the current one).
-inline constexpr int kReportFormat = 1;
+inline constexpr int kReportFormat = 2;
 
 // One JSON object on one line, keys in a fixed order.
 std::string ReportJson(const RunReport& report);

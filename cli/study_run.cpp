@@ -75,7 +75,10 @@ std::string WriteStudyFiles(const StudyOptions& study, const run::RunRecord& rec
         *study.trace, TraceText(trace.points, trace.hits, *TraceFormatForFile(*study.trace)));
     if (!problem.empty()) return "cannot write " + *study.trace + ": " + problem;
   }
-  if (study.plot && !trace.points.empty()) {
+  if (study.plot && trace.points.empty()) {
+    return "cannot plot " + *study.plot + ": the run has no points";
+  }
+  if (study.plot) {
     const std::string problem =
         RunPlotter({"--title", PlotTitle(*record.n, record.seed.value_or(0), 1), "-", *study.plot},
                    TraceText(trace.points, trace.hits, TraceFormat::kCsv));
@@ -143,7 +146,8 @@ int RunRepeated(const CliOptions& options, Output& out) {
       {"maximum", summary.maximum},
       {"coverage", summary.coverage}};
   if (options.json) {
-    text += R"({"summary":{"runs":)" + std::to_string(count);
+    text += R"({"format":)" + std::to_string(kReportFormat) + R"(,"summary":{"runs":)" +
+            std::to_string(count);
     for (const auto& [name, value] : figures) {
       text += ",\"";
       text += name;
@@ -165,7 +169,11 @@ int RunRepeated(const CliOptions& options, Output& out) {
   }
   out.Out(text);
 
-  if (options.study.plot && *record.n >= 1) {
+  if (options.study.plot && *record.n < 1) {
+    out.Error("cannot plot " + *options.study.plot + ": the runs have no points");
+    return 1;
+  }
+  if (options.study.plot) {
     std::string values;
     for (const std::int64_t M : hits) values += JsonNumber(Summarize(M, *record.n).s) + '\n';
     const std::string problem = RunPlotter(

@@ -13,6 +13,19 @@ _mcarea_cli() {
       COMPREPLY=($(compgen -W "1 2 4 8 16 32 64 128 256" -- "$cur"))
       return
       ;;
+    --trace)
+      _filedir '@(csv|jsonl)'
+      [[ -z $cur ]] && COMPREPLY+=(-)  # standard output
+      return
+      ;;
+    --plot)
+      _filedir '@(svg|png)'
+      return
+      ;;
+    --repeat)
+      COMPREPLY=($(compgen -W "10 100 1000 10000" -- "$cur"))
+      return
+      ;;
     --seed | --separator)
       return  # a value of the user's own
       ;;
@@ -24,7 +37,8 @@ _mcarea_cli() {
   done
 
   if [[ $cur == -* ]]; then
-    local options="--seed --separator --picture --threads --stats --json --help --version --"
+    local options="--seed --separator --picture --hits-in-colour --threads --stats --json"
+    options+=" --trace --repeat --plot --help --version --"
     for ((i = 1; i < cword; i++)); do  # each option once
       options=${options//"${words[i]%%=*} "/}
     done

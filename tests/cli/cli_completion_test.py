@@ -36,19 +36,25 @@ def complete(line, cwd):
 
 class Completion(unittest.TestCase):
     def test_candidates(self):
-        every = sorted(["--seed", "--separator", "--picture", "--threads", "--stats", "--json",
-                        "--help", "--version", "--"])
+        every = sorted(["--seed", "--separator", "--picture", "--hits-in-colour", "--threads",
+                        "--stats", "--json", "--trace", "--repeat", "--plot", "--help",
+                        "--version", "--"])
         with tempfile.TemporaryDirectory() as cwd:
-            for name in ("run.png", "run.PPM", "run.pbm", "notes.txt"):
+            for name in ("run.png", "run.PPM", "run.pbm", "notes.txt", "t.csv", "t.JSONL",
+                         "plot.svg"):
                 open(os.path.join(cwd, name), "w").close()
             os.mkdir(os.path.join(cwd, "pictures"))
             cases = [
                 ("mcarea-cli -", every),
                 ("mcarea-cli --s", ["--seed", "--separator", "--stats"]),
+                ("mcarea-cli --picture p.png --h", ["--help", "--hits-in-colour"]),
                 ("mcarea-cli --seed 1 --stats --s", ["--separator"]),
                 ("mcarea-cli --seed=5 --se", ["--separator"]),
                 ("mcarea-cli --picture ", ["pictures", "run.PPM", "run.pbm", "run.png"]),
                 ("mcarea-cli --threads 2", ["2", "256"]),
+                ("mcarea-cli --trace ", ["-", "pictures", "t.JSONL", "t.csv"]),
+                ("mcarea-cli --plot ", ["pictures", "plot.svg", "run.png"]),
+                ("mcarea-cli --repeat 1", ["10", "100", "1000", "10000"]),
                 ("mcarea-cli --seed ", []),
                 ("mcarea-cli -- --", []),
             ]

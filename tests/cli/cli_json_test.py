@@ -67,7 +67,7 @@ class JsonOutput(unittest.TestCase):
 
     def test_the_schema_names_every_key_and_the_format(self):
         self.assertEqual(VALIDATOR.schema["required"], KEYS)
-        self.assertEqual(parse(run("--json", "1").stdout)["format"], 1)
+        self.assertEqual(parse(run("--json", "1").stdout)["format"], 2)
         with self.assertRaises(jsonschema.ValidationError):
             VALIDATOR.validate({**parse(run("--json", "1").stdout), "extra": 1})
 

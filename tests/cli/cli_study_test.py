@@ -15,8 +15,16 @@ import sys
 import tempfile
 import unittest
 
+import jsonschema  # Debian package python3-jsonschema
+
 CLI = sys.argv.pop(1)
 PLOTTER = os.path.join(os.path.dirname(CLI), "mcarea-plot")
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                       "mcarea-cli.schema.json"), encoding="utf-8") as f:
+    SCHEMA = json.load(f)
+RUN = jsonschema.Draft202012Validator(SCHEMA)
+SUMMARY = jsonschema.Draft202012Validator({**SCHEMA["$defs"]["repeat_summary"],
+                                           "$defs": SCHEMA["$defs"]})
 
 
 def run(*args, cwd=None):
@@ -113,10 +121,12 @@ class Repeat(unittest.TestCase):
             self.assertEqual(len(lines), count + 1)
             for line, seed, (s, m, cells) in zip(lines, seeds, want):
                 report = json.loads(line)
+                RUN.validate(report)
                 single = json.loads(run("--json", "--seed", str(seed), str(n)).stdout)
                 for key in ("seconds", "threads"):
                     report.pop(key), single.pop(key)
                 self.assertEqual(report, single)
+            SUMMARY.validate(json.loads(lines[-1]))
             summary = json.loads(lines[-1])["summary"]
             values = [2 * m / n for _, m, _ in want]
             mean = sum(values) / count
@@ -200,8 +210,15 @@ class Plots(unittest.TestCase):
                     self.assertIn(b"seed", data)
                 else:
                     self.assertTrue(data.startswith(b"\x89PNG\r\n\x1a\n"))
-            got = run("--seed", "3", "--plot", "/nonexistent/dir/p.svg", "100", cwd=cwd)
-            self.assertEqual(got.returncode, 1)
+            for args in (["--plot", "/nonexistent/dir/p.svg", "100"],
+                         ["--plot", "p.svg", "--", "-5"],
+                         ["--repeat", "3", "--plot", "p.svg", "--", "-5"]):
+                got = run("--seed", "3", *args, cwd=cwd)
+                self.assertEqual(got.returncode, 1, args)
+                self.assertIn("cannot plot", got.stderr, args)
+            report = json.loads(run("--seed", "3", "--json", "--plot", "p.svg", "--", "-5",
+                                    cwd=cwd).stdout)
+            self.assertEqual(report["study_error"]["class"], "StudyWriteError")
 
 
 if __name__ == "__main__":

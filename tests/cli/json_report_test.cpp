@@ -79,7 +79,7 @@ TEST(ReportJson, AbsentValuesAreNullAndTheErrorIsAnObject) {
   report.seconds = 0.5;
   report.error = cli::RunError{"EConvertError", "\"x\" is an invalid integer."};
   EXPECT_EQ(cli::ReportJson(report),
-            R"({"format":1,"N":"x","N_value":null,"M":null,"S":null,"S_value":null,"seed":null,)"
+            R"({"format":2,"N":"x","N_value":null,"M":null,"S":null,"S_value":null,"seed":null,)"
             R"("standard_error":null,"ci95_low":null,"ci95_high":null,"deviation":null,)"
             R"("cells_hit":null,"seconds":0.5,"threads":1,)"
             R"("error":{"class":"EConvertError","message":"\"x\" is an invalid integer."},)"
