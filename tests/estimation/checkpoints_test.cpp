@@ -59,16 +59,31 @@ TEST_P(CheckpointTest, HitsAtEveryCheckpointAreThoseOfTheShorterRun) {
       for (const std::int64_t min_slice : {std::int64_t{100}, std::int64_t{1} << 22}) {
         const std::string where = "skip " + std::to_string(skip) + ", " + std::to_string(threads) +
                                   " threads, slices of " + std::to_string(min_slice);
-        const Plain whole = PlainRun(42, n, skip);
-        PlainRun(42, 0, skip);  // the same start for the engine
+        // The untraced engine's run, with everything it leaves.
+        PlainRun(42, 0, skip);
         std::int32_t N = n, M = 0, I = 0;
         double X = 0, Y = 0;
         RunVariables v{N, M, I, X, Y};
+        DotField untraced;
+        SamplePoints(v, untraced, Split(GetParam(), threads, min_slice));
+        const std::vector<std::uint32_t> words(mt, mt + kStateWords);
+        const std::int32_t index = mti, untraced_i = I;
+        const double untraced_x = X, untraced_y = Y;
+
+        const Plain whole = PlainRun(42, n, skip);
+        PlainRun(42, 0, skip);  // the same start for the engine
+        M = 0;
         DotField dots;
         std::vector<std::int64_t> hits(points.size(), -1);
         SamplePoints(v, dots, Split(GetParam(), threads, min_slice), {points, hits});
         EXPECT_EQ(M, whole.M) << where;
         EXPECT_TRUE(dots == whole.dots) << where;
+        // The trace changes nothing else about the run.
+        EXPECT_TRUE(dots == untraced) << where;
+        EXPECT_TRUE(std::equal(words.begin(), words.end(), mt) && mti == index) << where;
+        EXPECT_EQ(I, untraced_i) << where;
+        EXPECT_EQ(X, untraced_x) << where;
+        EXPECT_EQ(Y, untraced_y) << where;
         for (std::size_t k = 0; k < points.size(); ++k) {
           EXPECT_EQ(hits[k], PlainRun(42, static_cast<std::int32_t>(points[k]), skip).M)
               << where << ", checkpoint " << points[k];
