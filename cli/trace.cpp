@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <span>
 
+#include "cli/atomic_file.h"
 #include "cli/json_report.h"
 #include "cli/statistics.h"
 
@@ -57,12 +58,10 @@ std::string TraceText(std::span<const std::int64_t> points, std::span<const std:
   return out;
 }
 
+// Written whole or not at all, as the pictures are.
 std::string WriteTextFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file) file.close();
-  if (!file) return std::strerror(errno);
-  return {};
+  return WriteFileAtomically(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace cli

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """mcarea-cli --picture: the same pixels as PNG, PPM and PBM, a compressed PNG, and a file that
-is replaced only once the new one is whole.
+is replaced only once the new one is whole (the trace file too).
 
 usage: cli_picture_test.py MCAREA_CLI"""
 import os
@@ -114,6 +114,16 @@ class Replacing(unittest.TestCase):
                          f"mcarea-cli: cannot write {self.path}: File too large\n")
         self.assertEqual(got.stdout, b"")
         self.assert_old_file_alone()
+
+    def test_a_trace_cut_short_leaves_the_old_file_too(self):
+        trace = os.path.join(self.tmp, "run.csv")
+        with open(trace, "wb") as f:
+            f.write(b"the old trace")
+        got = run("--seed", "1", "--trace", trace, "1000000",
+                  preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (512,) * 2))
+        self.assertEqual(got.returncode, 1)
+        self.assertEqual(read_file(trace), b"the old trace")
+        self.assertEqual(sorted(os.listdir(self.tmp)), ["run.csv", "run.ppm"])
 
     def test_a_folder_in_the_way_leaves_nothing_behind(self):
         os.mkdir(os.path.join(self.tmp, "dir.png"))
