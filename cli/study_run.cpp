@@ -146,8 +146,11 @@ int RunRepeated(const CliOptions& options, Output& out) {
       {"maximum", summary.maximum},
       {"coverage", summary.coverage}};
   if (options.json) {
-    text += R"({"format":)" + std::to_string(kReportFormat) + R"(,"summary":{"runs":)" +
-            std::to_string(count);
+    // Appended piece by piece: GCC 12 for i686 warns (-Wrestrict) about the one long sum.
+    text += R"({"format":)";
+    text += std::to_string(kReportFormat);
+    text += R"(,"summary":{"runs":)";
+    text += std::to_string(count);
     for (const auto& [name, value] : figures) {
       text += ",\"";
       text += name;
