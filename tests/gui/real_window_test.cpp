@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,7 +156,11 @@ class RealWindow : public ::testing::Test {
     return {};
   }
   void Start(const std::string& executable, const std::string& stderr_file = {}) {
-    app_ = Spawn({executable}, {"DISPLAY=" + display_}, -1, stderr_file);
+    // A session's runtime directory, without which the toolkit says so on standard error.
+    const std::string runtime = std::string(MCAREA_TEST_OUTPUT_DIR) + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    app_ =
+        Spawn({executable}, {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime}, -1, stderr_file);
     main_ = WaitForWindow("Form1");
     ASSERT_FALSE(main_.empty()) << "the main window did not appear";
     Focus(main_);
@@ -288,7 +293,8 @@ TEST_F(RealWindow, ARunTypedAndClickedShowsTheSampleField) {
 }
 
 TEST_F(RealWindow, WithoutADisplayOneLineAndExitStatus1) {
-  const std::string log = std::string(MCAREA_TEST_OUTPUT_DIR) + "/no_display.log";
+  const std::string log =
+      std::string(MCAREA_TEST_OUTPUT_DIR) + "/no_display." + std::to_string(getpid()) + ".log";
   const struct {
     const char* what;
     std::vector<std::string> env;
@@ -307,12 +313,14 @@ TEST_F(RealWindow, WithoutADisplayOneLineAndExitStatus1) {
     EXPECT_EQ(lines[0].rfind("mcarea: cannot show the window: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(c.cause), std::string::npos) << lines[0];
   }
+  std::remove(log.c_str());
 }
 
 // The X server goes away under a running window: one line, exit status 1, no crash, whether the
 // window was idle, busy with a long run or showing the error box.
 TEST_F(RealWindow, DisplayLostEndsWithOneLineAndExitStatus1) {
-  const std::string log = std::string(MCAREA_TEST_OUTPUT_DIR) + "/display_lost.log";
+  const std::string log =
+      std::string(MCAREA_TEST_OUTPUT_DIR) + "/display_lost." + std::to_string(getpid()) + ".log";
   for (const char* when : {"idle", "long run", "error box"}) {
     SCOPED_TRACE(when);
     if (server_ < 0) StartServer();
@@ -332,6 +340,7 @@ TEST_F(RealWindow, DisplayLostEndsWithOneLineAndExitStatus1) {
     ASSERT_EQ(lines.size(), 1u) << all;
     EXPECT_EQ(lines[0].rfind("mcarea: the display went away: ", 0), 0u) << all;
   }
+  std::remove(log.c_str());
 }
 
 // Replacing the executable while it runs (an upgrade) leaves the error box's caption alone.

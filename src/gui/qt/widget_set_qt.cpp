@@ -9,6 +9,8 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "gui/widget_set.h"
 
@@ -28,9 +30,9 @@ constexpr const char* kFontFamily = "Liberation Sans";
 constexpr int kFontPixels = 12;
 
 // Until the toolkit has started, its complaints are kept: if it cannot start, the first one
-// names the cause and is the one line the user gets.
+// names the cause and is the one line the user gets; if it does, they go out as usual.
 bool starting = false;
-std::string first_complaint;
+std::vector<std::pair<QtMsgType, QString>> kept;
 QtMessageHandler toolkit_handler = nullptr;
 
 [[noreturn]] void EndWithoutDisplay(const std::string& what) {
@@ -43,8 +45,7 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
   const std::string message = text.toStdString();
   if (starting) {
     if (type == QtFatalMsg) {
-      QString cause = first_complaint.empty() ? text : QString::fromStdString(first_complaint);
-      cause = cause.trimmed();
+      QString cause = (kept.empty() ? text : kept.front().second).trimmed();
       const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
       if ((platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))) &&
           qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -52,7 +53,7 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
       }
       EndWithoutDisplay("cannot show the window: " + cause.toStdString());
     }
-    if (first_complaint.empty()) first_complaint = message;
+    kept.emplace_back(type, text);
     return;
   }
   // The connection to the display is gone: the toolkit would call exit() from inside its event
@@ -98,6 +99,8 @@ void Initialize(const std::vector<std::pair<const unsigned char*, std::size_t>>&
   starting = true;
   toolkit = std::make_unique<QApplication>(argument_count, arguments);
   starting = false;
+  for (const auto& [type, text] : kept) OnToolkitMessage(type, QMessageLogContext(), text);
+  kept.clear();
   std::atexit(EndBeforeStaticDestruction);
   // Only closing the main window ends the loop, not the last dialog going away.
   QApplication::setQuitOnLastWindowClosed(false);
