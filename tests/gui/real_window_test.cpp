@@ -145,9 +145,10 @@ class RealWindow : public ::testing::Test {
     while (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
   }
-  // The id of the visible window with exactly this title, once it is there.
+  // The id of the visible window with exactly this title, once it is there (a sanitized build
+  // on a busy machine can take seconds to start).
   std::string WaitForWindow(const std::string& title) {
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < 500; ++i) {
       const std::string id =
           Shell("xdotool search --onlyvisible --name '^" + title + "$' | head -n1");
       if (!id.empty()) return id;

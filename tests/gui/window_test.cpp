@@ -22,6 +22,8 @@ TEST_F(WindowTest, StartsAsStored) {
   EXPECT_EQ(window->geometry(), QRect(238, 161, 399, 304));
   EXPECT_EQ(window->windowTitle(), "Form1");
   EXPECT_EQ(QApplication::windowIcon().availableSizes().size(), 6);
+  // Docks match the window to its menu entry and icon by this name.
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "org.mcarea.mcarea");
   EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Form1->Button1));
   EXPECT_EQ(WidgetOf(Form1->Button1)->geometry(), QRect(48, 232, 113, 30));
   EXPECT_EQ(qobject_cast<QPushButton*>(WidgetOf(Form1->Button1))->text(), "Пуск");
