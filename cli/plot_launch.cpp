@@ -32,6 +32,26 @@ std::string PlotterPath() {
   return path.substr(0, path.find_last_of('/') + 1) + "mcarea-plot";
 }
 
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The plotter's last message, without its program name: the reason it gives.
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  text.erase(0, text.find_last_of('\n') + 1);
+  const std::string name = "mcarea-plot: ";
+  if (text.rfind(name, 0) == 0) text.erase(0, name.size());
+  return text;
+}
+
 }  // namespace
 
 std::string RunPlotter(const std::vector<std::string>& args, const std::string& input) {
@@ -46,17 +66,28 @@ std::string RunPlotter(const std::vector<std::string>& args, const std::string& 
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  int pipe_ends[2];
+  // Its messages come back through a pipe of their own, so that every line on this program's
+  // standard error stays this program's.
+  int pipe_ends[2], message_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return std::strerror(errno);
+  if (pipe2(message_ends, O_CLOEXEC) != 0) {
+    const int error = errno;
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    return std::strerror(error);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, message_ends[1], STDERR_FILENO);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[0]);
+  close(message_ends[1]);
   if (spawned != 0) {
     close(pipe_ends[1]);
+    close(message_ends[0]);
     return std::strerror(spawned);
   }
   // A plotter that stops reading must not end this process by SIGPIPE.
@@ -73,11 +104,14 @@ std::string RunPlotter(const std::vector<std::string>& args, const std::string& 
   }
   close(pipe_ends[1]);
   sigaction(SIGPIPE, &previous, nullptr);
+  const std::string messages = ReadAll(message_ends[0]);
+  close(message_ends[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "mcarea-plot could not make the plot";
-  return {};
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  const std::string reason = LastLine(messages);
+  return reason.empty() ? "mcarea-plot could not make the plot" : reason;
 }
 
 #endif

@@ -60,7 +60,8 @@ class LostOutput(unittest.TestCase):
 class MessageForms(unittest.TestCase):
     def test_every_line_on_standard_error_is_the_programs(self):
         cases = [(["--seed", "9", "0"], 1), (["abc"], 1), (["--seed", "x", "1"], 2),
-                 (["-5"], 2), ([], 2), (["--picture", "/nonexistent/p.png", "abc"], 1)]
+                 (["-5"], 2), ([], 2), (["--picture", "/nonexistent/p.png", "abc"], 1),
+                 (["--seed", "1", "--plot", "/nonexistent/p.svg", "1000"], 1)]
         for args, code in cases:
             got = run(args)
             self.assertEqual(got.returncode, code, args)
