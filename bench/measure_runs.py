@@ -13,7 +13,7 @@ held against the figures:
   build's, and mcarea-cli.exe --threads 1 for N = 2^28 against mcarea-cli --threads 1.
 
 usage: measure_runs.py BUILD_DIR [--windows WINDOWS_BUILD_DIR] [--only SECTION ...]
-                       [--repeat K] [N ...]
+                       [--repeat K] [--busy-cores K ...] [N ...]
   default N: 100000000 2147483647; default sections: all (wine only with --windows).
 Figures are medians of K runs (default 7), with the fastest beside them; the machine's other load
 makes single runs noisy, so the load average is printed with each table."""
@@ -151,12 +151,12 @@ def section_runs(tools, sizes, times):
                   f"| {plain / t:.1f} |")
 
 
-def section_busy(tools, times):
-    print(f"\n### Busy workers, N = {LARGEST}\n")
+def section_busy(tools, times, core_counts):
+    print(f"\n### Busy workers, N = {LARGEST}, one worker per core\n")
     print("| cores | workers | median wall (s) | median CPU (s) | busy: median (range) | load "
           "| resident maximum (MB) |")
     print("|---|---|---|---|---|---|---|")
-    for cores in sorted({2, tools.cores}):
+    for cores in sorted(set(core_counts or [2, tools.cores])):
         cpus = idlest_cpus(cores) if cores < tools.cores else None
         before = os.getloadavg()[0]
         command = [tools.cli, "--seed", SEED, "--stats", str(LARGEST)]
@@ -310,6 +310,9 @@ def main():
     parser.add_argument("--windows", help="the Windows build (cmake --preset windows)")
     parser.add_argument("--only", nargs="+", choices=SECTIONS)
     parser.add_argument("--repeat", type=int, default=7)
+    parser.add_argument("--busy-cores", nargs="+", type=int, metavar="K",
+                        help="core counts for the busy section (default 2 and all; fewer than "
+                        "all are the idlest of them)")
     args = parser.parse_args()
     tools = Tools(args.build, args.windows)
     sections = args.only or [s for s in SECTIONS if s != "wine" or args.windows]
@@ -319,7 +322,7 @@ def main():
     if "runs" in sections:
         section_runs(tools, args.sizes, args.repeat)
     if "busy" in sections:
-        section_busy(tools, args.repeat)
+        section_busy(tools, args.repeat, args.busy_cores)
     if "start" in sections:
         section_start(tools, args.repeat)
     if "window" in sections:
