@@ -4,10 +4,10 @@
 
 namespace estimation {
 
-void BlockRanges::Divide(std::int64_t blocks, int workers, std::int64_t min_piece_blocks,
+void BlockRanges::Divide(std::int64_t blocks, int workers, std::int64_t jump_blocks,
                          std::int64_t chunk_blocks) {
   workers_ = std::clamp(workers, 1, kMaxWorkers);
-  min_piece_ = std::max<std::int64_t>(1, min_piece_blocks);
+  jump_ = std::max<std::int64_t>(1, jump_blocks);
   chunk_ = std::max<std::int64_t>(1, chunk_blocks);
   for (int w = 0; w < workers_; ++w) {
     Range& range = ranges_[static_cast<std::size_t>(w)];
@@ -69,15 +69,16 @@ std::int64_t BlockRanges::TakeOver(int worker) {
         return from;
       }
     }
-    // Halving a range costs the taker a jump: only worth it while both halves are large enough.
-    if (victim < 0 || largest < 2 * min_piece_) return -1;
+    // The taker spends a jump before it samples: it takes (left - jump) / 2 blocks, so that both
+    // end together, and only from a range of two jumps' worth or more.
+    if (victim < 0 || largest < 2 * jump_) return -1;
     std::int64_t from = 0, to = 0;
     {
       Range& range = ranges_[static_cast<std::size_t>(victim)];
       std::lock_guard lock(range.mutex);
       const std::int64_t left = range.end - range.next;
-      if (left >= 2 * min_piece_) {
-        from = range.next + left / 2;
+      if (left >= 2 * jump_) {
+        from = range.next + (left + jump_) / 2;
         to = range.end;
         range.end = from;
       }

@@ -8,16 +8,17 @@ namespace estimation {
 
 // A run's generator blocks 0 .. blocks-1, shared out between its workers so that none idles while
 // work is left. Each worker starts with an equal contiguous range and works through it from the
-// front, chunk by chunk, without a jump; one whose range is used up takes over the upper half of
-// the largest range left (one jump), so the ranges even out where workers run at uneven speeds,
-// down to a smallest piece worth its jump. Ranges never overlap and together cover every block
-// exactly once.
+// front, chunk by chunk, without a jump; one whose range is used up takes over the upper part of
+// the largest range left (one jump), sized so that both finish together when the jump costs
+// about jump_blocks blocks' worth of time, and only while the range holds at least two jumps'
+// worth. The ranges even out where workers run at uneven speeds or start late. Ranges never
+// overlap and together cover every block exactly once.
 class BlockRanges {
  public:
   static constexpr int kMaxWorkers = 256;
 
   // Lays the blocks out for the workers (at most kMaxWorkers), before any of them starts.
-  void Divide(std::int64_t blocks, int workers, std::int64_t min_piece_blocks,
+  void Divide(std::int64_t blocks, int workers, std::int64_t jump_blocks,
               std::int64_t chunk_blocks);
 
   // The worker's next block: where its own range goes on, or where the range it has just taken
@@ -39,7 +40,7 @@ class BlockRanges {
   std::int64_t TakeOver(int worker);
 
   int workers_ = 1;
-  std::int64_t min_piece_ = 1, chunk_ = 1;
+  std::int64_t jump_ = 1, chunk_ = 1;
   std::array<Range, kMaxWorkers> ranges_;  // no allocation: a run may not fail half-way
 };
 

@@ -302,7 +302,7 @@ int ThreadsForRun(std::int32_t bound, const EngineOptions& options) {
 // worker and threads - 1 helpers; the results are left in shared. Returns the threads used.
 int SampleShared(Shared& shared, Worker& own_worker, int threads, const EngineOptions& options) {
   const std::int64_t min_points = std::max<std::int64_t>(1, options.min_slice_points);
-  shared.ranges.Divide(shared.layout.Blocks(), threads, min_points / (kStateWords / 2),
+  shared.ranges.Divide(shared.layout.Blocks(), threads, min_points / 2 / (kStateWords / 2),
                        Shared::kChunkBlocks);
 
   // The calling thread works too, and waits for the helpers before anything is shown.

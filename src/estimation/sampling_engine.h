@@ -12,8 +12,8 @@ namespace estimation {
 struct EngineOptions {
   int threads = 0;  // 0: as many as the machine has cores
   KernelKind kernel = KernelKind::kAuto;
-  // Taking over part of another worker's range costs a jump (about a millisecond), so no part
-  // smaller than this is split off, and a run has no more workers than it has such parts.
+  // A run has no more workers than it has parts of this size. Taking over part of another
+  // worker's range costs a jump, about a millisecond: the time of sampling half as many points.
   std::int64_t min_slice_points = std::int64_t{1} << 21;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace estimation {
@@ -86,34 +87,27 @@ TEST(BlockRanges, UnevenWorkersSampleEveryBlockOnce) {
   }
 }
 
-TEST(BlockRanges, AWorkerAloneTakesHalvesDownToTheSmallestPiece) {
-  // Workers 1 and 2 have not started yet: worker 0 goes through its own range, then takes the
-  // upper half of the larger one left, and so on while a half is at least 10 blocks.
+TEST(BlockRanges, AWorkerAloneTakesOverWhatPaysForItsJump) {
+  // Workers 1 and 2 have not started yet and a jump is worth 10 blocks: worker 0 goes through
+  // its own range, then again and again takes (left - 10) / 2 blocks off the top of the largest
+  // range left, while that range holds 20 blocks or more.
   BlockRanges ranges;
   ranges.Divide(300, 3, 10, 1000);
-  EXPECT_EQ(ranges.Start(0), 0);
-  EXPECT_EQ(ranges.Claim(0), 100);
-  EXPECT_EQ(ranges.Claim(0), -1);
-  EXPECT_EQ(ranges.Start(0), 150);  // half of 100 .. 200
-  EXPECT_EQ(ranges.Claim(0), 200);
-  EXPECT_EQ(ranges.Claim(0), -1);
-  EXPECT_EQ(ranges.Start(0), 250);  // half of 200 .. 300
-  EXPECT_EQ(ranges.Claim(0), 300);
-  EXPECT_EQ(ranges.Start(0), 125);  // 100 .. 150 is the first of the two largest
-  EXPECT_EQ(ranges.Claim(0), 150);
-  EXPECT_EQ(ranges.Start(0), 225);
-  EXPECT_EQ(ranges.Claim(0), 250);
-  EXPECT_EQ(ranges.Start(0), 112);  // 100 .. 125 leaves 100 .. 112 to its owner
-  EXPECT_EQ(ranges.Claim(0), 125);
-  EXPECT_EQ(ranges.Start(0), 212);
-  EXPECT_EQ(ranges.Claim(0), 225);
-  EXPECT_EQ(ranges.Start(0), -1);  // 12 blocks each: too small to halve
+  const std::pair<std::int64_t, std::int64_t> pieces[] = {{0, 100},   {155, 200}, {255, 300},
+                                                          {132, 155}, {232, 255}, {121, 132},
+                                                          {221, 232}, {115, 121}, {215, 221}};
+  for (const auto& [start, end] : pieces) {
+    EXPECT_EQ(ranges.Start(0), start);
+    EXPECT_EQ(ranges.Claim(0), end);
+    EXPECT_EQ(ranges.Claim(0), -1);
+  }
+  EXPECT_EQ(ranges.Start(0), -1);  // 15 blocks each: not worth a jump
   // The owners, when they come, find the rest.
   EXPECT_EQ(ranges.Start(1), 100);
-  EXPECT_EQ(ranges.Claim(1), 112);
+  EXPECT_EQ(ranges.Claim(1), 115);
   EXPECT_EQ(ranges.Claim(1), -1);
   EXPECT_EQ(ranges.Start(2), 200);
-  EXPECT_EQ(ranges.Claim(2), 212);
+  EXPECT_EQ(ranges.Claim(2), 215);
   EXPECT_EQ(ranges.Start(2), -1);
   EXPECT_EQ(ranges.Start(1), -1);
 }
