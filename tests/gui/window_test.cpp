@@ -211,11 +211,13 @@ TEST_F(WindowTest, ErrorBoxShowsCaptionIconPlainTextAndOkBeforeCancel) {
 // However long the text of N, the box fits the screen and shows the whole message: a word
 // longer than a line is broken inside, the text itself stays as it is.
 TEST_F(WindowTest, LongTextsOfNAreShownWholeInABoxOnTheScreen) {
-  for (const std::string& n_text : {std::string(300, '7'), std::string(3000, 'x'),
-                                    "one two " + std::string(200, 'y') + " three"}) {
+  for (const std::string& n_text :
+       {std::string(300, '7'), std::string(3000, 'x'),
+        "one two " + std::string(200, 'y') + " three", std::string(30000, '9')}) {
     SCOPED_TRACE(n_text.size());
     QRect box_geometry, text_geometry, screen;
     int needed_height = 0, lowest_ink = -1, rightmost_ink = -1;
+    bool scrolls = false;
     QString shown_text;
     auto* timer = new QTimer(qApp);  // deletes itself once done
     QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
@@ -227,7 +229,14 @@ TEST_F(WindowTest, LongTextsOfNAreShownWholeInABoxOnTheScreen) {
       auto* text = box->findChild<QWidget*>("mcarea_message_text");
       ASSERT_NE(text, nullptr);
       box_geometry = box->frameGeometry();
-      text_geometry = QRect(text->mapTo(box, QPoint(0, 0)), text->size());
+      // A text taller than the screen scrolls: then the visible part is the scroll area's.
+      auto* area = box->findChild<QWidget*>("mcarea_message_area");
+      const QWidget* visible = area ? area : text;
+      text_geometry = QRect(visible->mapTo(box, QPoint(0, 0)), visible->size());
+      scrolls = area != nullptr;
+      if (scrolls) {
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+      }
       screen = box->screen()->availableGeometry();
       needed_height = text->heightForWidth(text->width());
       shown_text = box->text();
@@ -249,6 +258,8 @@ TEST_F(WindowTest, LongTextsOfNAreShownWholeInABoxOnTheScreen) {
     EXPECT_TRUE(screen.contains(box_geometry))
         << box_geometry.width() << "x" << box_geometry.height();
     EXPECT_TRUE(QRect(QPoint(0, 0), box_geometry.size()).contains(text_geometry));
+    EXPECT_EQ(scrolls, n_text.size() > 3000);
+    if (scrolls) continue;
     EXPECT_LE(needed_height, text_geometry.height());
     // The last line ("Press Cancel ...") is drawn at the bottom, nothing past the right edge.
     EXPECT_GT(lowest_ink, text_geometry.height() - 16);

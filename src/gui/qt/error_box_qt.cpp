@@ -9,6 +9,8 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
@@ -109,15 +111,31 @@ void ShowMessageWhole(QMessageBox& box, const QString& text) {
   int row = 0, column = 0, rows = 1, columns = 1;
   grid->getItemPosition(index, &row, &column, &rows, &columns);
   const QScreen* screen = QApplication::primaryScreen();
-  const int screen_width = screen ? screen->availableGeometry().width() : 800;
-  // Room for the icon, the margins and the frame beside the text.
-  const int widest = std::clamp(screen_width - 160, 100, 600);
+  const QSize room = screen ? screen->availableGeometry().size() : QSize(800, 600);
+  // Room for the icon, the margins and the frame beside the text, and above and below it for
+  // the caption and the buttons.
+  const int widest = std::clamp(room.width() - 160, 100, 600);
+  const int tallest = std::max(room.height() - 160, 100);
   auto* message = new MessageText(text, widest);  // owned by the box
   message->setFont(label->font());
   // The box takes its width from here: the text's own width, at most the widest line allowed.
-  message->setMinimumWidth(message->sizeHint().width());
+  const int width = message->sizeHint().width();
+  message->setMinimumWidth(width);
   label->hide();
-  grid->addWidget(message, row, column, rows, columns);
+  if (message->heightForWidth(width) <= tallest) {
+    grid->addWidget(message, row, column, rows, columns);
+    return;
+  }
+  // Taller than the screen: the text scrolls, the box and its buttons stay on the screen.
+  auto* area = new QScrollArea;  // owned by the box
+  area->setObjectName(QStringLiteral("mcarea_message_area"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  area->setWidgetResizable(true);
+  area->setWidget(message);
+  area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width(), tallest);
+  grid->addWidget(area, row, column, rows, columns);
 }
 
 }  // namespace
