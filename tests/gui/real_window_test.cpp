@@ -105,7 +105,8 @@ class RealWindow : public ::testing::Test {
     // places and focuses the windows itself.
     const char* manager = std::getenv("MCAREA_WINDOW_MANAGER");
     if (manager && *manager) {
-      ASSERT_TRUE(Installed(manager)) << manager << " is not installed (see packages-test.txt)";
+      if (!Installed(manager))
+        GTEST_SKIP() << manager << " is not installed (see packages-test.txt)";
       manager_ = Spawn({manager}, {"DISPLAY=" + display_});
       bool running = false;
       for (int i = 0; i < 250 && !running; ++i) {
