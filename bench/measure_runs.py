@@ -274,6 +274,8 @@ def section_wine(tools, times):
         env = wine_session.wine_environment(prefix)
         wine_session.keep_wineserver(prefix)
         try:
+            for _ in range(3):  # a fresh prefix's first starts do one-time work
+                run(["wine", exe_cli, "--seed", SEED, "1"], env=env)
             print(f"\n### The Windows build under Wine ({load()})\n")
             n = 1 << 28
             reps = str(min(times, 3))
