@@ -53,7 +53,7 @@ class MessageText : public QWidget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
     QTextLayout layout(text_, font());
-    return static_cast<int>(std::ceil(Lay(layout, width)));
+    return static_cast<int>(std::ceil(Lay(layout, width).height));
   }
 
  protected:
@@ -66,34 +66,31 @@ class MessageText : public QWidget {
   }
 
  private:
-  // Breaks the text into lines of at most `width` pixels; returns the height they take.
-  double Lay(QTextLayout& layout, int width) const {
+  struct Extent {
+    double height = 0;  // of all the lines
+    double widest = 0;  // the longest line's natural width
+  };
+  // Breaks the text into lines of at most `width` pixels, the way `wrap` allows.
+  static Extent Lay(QTextLayout& layout, double width,
+                    QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere) {
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    double y = 0;
+    Extent extent;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(std::max(width, 1));
-      line.setPosition(QPointF(0, y));
-      y += line.height();
+      line.setLineWidth(std::max(width, 1.0));
+      line.setPosition(QPointF(0, extent.height));
+      extent.height += line.height();
+      extent.widest = std::max(extent.widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    return y;
+    return extent;
   }
+  // The width the text takes when only its own line breaks end its lines.
   int NaturalWidth() const {
     QTextLayout layout(text_, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double widest = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(1e7);
-      widest = std::max(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return static_cast<int>(std::ceil(widest));
+    return static_cast<int>(std::ceil(Lay(layout, 1e7, QTextOption::ManualWrap).widest));
   }
 
   QString text_;
