@@ -32,6 +32,9 @@ SEED = "1"
 LARGEST = 2147483647
 SECTIONS = ("runs", "busy", "start", "window", "wine")
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The tests' own Wine set-up and private X display: prefix, settings, no prompts.
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "windows"))
+import wine_session  # noqa: E402
 
 
 def run(command, env=None, cpus=None):
@@ -182,24 +185,6 @@ def section_start(tools, times):
               f"| {megabytes(resident_maximum(command))} |")
 
 
-class PrivateDisplay:
-    """An Xvfb server on a display number it picks itself, stopped by its own PID."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            self.name = ":" + f.readline().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.process.terminate()
-        self.process.wait()
-
-
 def time_to_mapped_window(tools, display, runtime_dir):
     """Starts the window and waits for its top-level window's MapNotify on the root window, as
     xev reports it: (seconds to mapped, resident KB half a second later)."""
@@ -239,7 +224,7 @@ def section_window(tools, times):
         print("\n(window: Xvfb or xev missing, skipped)")
         return
     print(f"\n### The window under Xvfb ({load()})\n")
-    with PrivateDisplay() as display, tempfile.TemporaryDirectory() as runtime_dir:
+    with wine_session.PrivateDisplay() as display, tempfile.TemporaryDirectory() as runtime_dir:
         os.chmod(runtime_dir, 0o700)
         results = [time_to_mapped_window(tools, display.name, runtime_dir) for _ in range(times)]
     t, best = median_and_best([r[0] for r in results])
@@ -260,8 +245,6 @@ def kernel_speeds(command, env=None):
 
 
 def section_wine(tools, times):
-    sys.path.insert(0, os.path.join(HERE, "..", "tests", "windows"))
-    import wine_session  # the tests' own Wine set-up: prefix, settings, no prompts
 
     exe_cli = os.path.join(tools.windows, "cli", "mcarea-cli.exe")
     exe_speed = os.path.join(tools.windows, "bench", "kernel_speed.exe")

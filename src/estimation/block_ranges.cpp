@@ -40,6 +40,14 @@ void BlockRanges::Abandon(int worker) {
   range.abandoned = true;
 }
 
+std::int64_t BlockRanges::Own(int worker, std::int64_t from, std::int64_t to) {
+  Range& own = ranges_[static_cast<std::size_t>(worker)];
+  std::lock_guard lock(own.mutex);
+  own.next = from;
+  own.end = to;
+  return from;
+}
+
 std::int64_t BlockRanges::TakeOver(int worker) {
   for (;;) {
     // The largest range left; an abandoned one is taken whole, whatever its size.
@@ -61,13 +69,7 @@ std::int64_t BlockRanges::TakeOver(int worker) {
           victim = w;
         }
       }
-      if (to > from) {
-        Range& own = ranges_[static_cast<std::size_t>(worker)];
-        std::lock_guard lock(own.mutex);
-        own.next = from;
-        own.end = to;
-        return from;
-      }
+      if (to > from) return Own(worker, from, to);
     }
     // The taker spends a jump before it samples: it takes (left - jump) / 2 blocks, so that both
     // end together, and only from a range of two jumps' worth or more.
@@ -83,13 +85,7 @@ std::int64_t BlockRanges::TakeOver(int worker) {
         range.end = from;
       }
     }
-    if (to > from) {
-      Range& own = ranges_[static_cast<std::size_t>(worker)];
-      std::lock_guard lock(own.mutex);
-      own.next = from;
-      own.end = to;
-      return from;
-    }
+    if (to > from) return Own(worker, from, to);
     // The range shrank meanwhile: look again.
   }
 }

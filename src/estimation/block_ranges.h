@@ -38,6 +38,8 @@ class BlockRanges {
     bool abandoned = false;
   };
   std::int64_t TakeOver(int worker);
+  // Makes blocks from .. to-1, taken from another range, the worker's own; returns from.
+  std::int64_t Own(int worker, std::int64_t from, std::int64_t to);
 
   int workers_ = 1;
   std::int64_t jump_ = 1, chunk_ = 1;
