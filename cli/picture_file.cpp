@@ -3,13 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "cli/atomic_file.h"
+#include "cli/file_names.h"
 #include "picture/drawing_surface.h"
 
 namespace cli {
@@ -112,13 +112,7 @@ Bytes EncodePbm(const picture::TBitmap& bitmap) {
 }  // namespace
 
 PictureFormat FormatForFile(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) {
-    return PictureFormat::kUnknown;
-  }
-  std::string ext = path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string ext = LowerExtension(path);
   if (ext == "png") return PictureFormat::kPng;
   if (ext == "ppm") return PictureFormat::kPpm;
   if (ext == "pbm") return PictureFormat::kPbm;

@@ -1,8 +1,6 @@
 #include "cli/study_options.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "cli/file_names.h"
 #include "cli/picture_file.h"
 #include "cli/trace.h"
 
@@ -10,14 +8,10 @@ namespace cli {
 
 namespace {
 
-bool EndsWith(const std::string& path, const std::string& ext) {
-  if (path.size() <= ext.size() || path.find('/', path.size() - ext.size()) != std::string::npos) {
-    return false;
-  }
-  std::string tail = path.substr(path.size() - ext.size());
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return tail == ext;
+// A plot's file: a name, then .svg or .png.
+bool IsPlotFile(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  return (ext == "svg" || ext == "png") && path.size() > ext.size() + 1;
 }
 
 }  // namespace
@@ -33,7 +27,7 @@ std::string ParseStudyFile(std::string_view name, const std::string& value, Stud
     }
     study.trace = value;
   } else if (name == "--plot") {
-    if (!EndsWith(value, ".svg") && !EndsWith(value, ".png")) {
+    if (!IsPlotFile(value)) {
       return "the file name must end in .svg or .png";
     }
     study.plot = value;

@@ -1,24 +1,19 @@
 #include "cli/trace.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <span>
 
 #include "cli/atomic_file.h"
+#include "cli/file_names.h"
 #include "cli/json_report.h"
 #include "cli/statistics.h"
 
 namespace cli {
 
 std::optional<TraceFormat> TraceFormatForFile(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
-  std::string ext = path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string ext = LowerExtension(path);
   if (ext == "csv") return TraceFormat::kCsv;
   if (ext == "jsonl") return TraceFormat::kJsonLines;
   return std::nullopt;
