@@ -1,7 +1,5 @@
 #include "cli/run_report.h"
 
-#include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "cli/statistics.h"
@@ -13,18 +11,14 @@ namespace {
 // The standard error of S = 2M/N, defined for N >= 1.
 std::optional<double> StandardErrorValue(std::int32_t M, std::int32_t N) {
   if (N < 1) return std::nullopt;
-  const double p = static_cast<double>(M) / N;
-  return 2.0 * std::sqrt(p * (1.0 - p) / N);
+  return Summarize(M, N).standard_error;
 }
 
 }  // namespace
 
 std::string StandardErrorText(std::int32_t M, std::int32_t N) {
   const std::optional<double> value = StandardErrorValue(M, N);
-  if (!value) return "undefined";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", *value);
-  return text;
+  return value ? StatsNumber(*value) : "undefined";
 }
 
 RunReport MakeReport(const run::RunRecord& record, double seconds, std::optional<RunError> error) {

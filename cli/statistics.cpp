@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace cli {
 
@@ -25,6 +26,12 @@ EstimateSummary Summarize(std::int64_t M, std::int64_t n) {
   r.ci95_high = 2 * std::clamp(centre + half, p, 1.0);
   r.deviation = r.s - kExpectedEstimate;
   return r;
+}
+
+std::string StatsNumber(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
 }
 
 std::vector<std::int64_t> CheckpointSeries(std::int64_t N) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace cli {
@@ -19,6 +20,9 @@ struct EstimateSummary {
   double deviation = 0;
 };
 EstimateSummary Summarize(std::int64_t M, std::int64_t n);  // n >= 1
+
+// A figure as --stats prints it: six significant digits.
+std::string StatsNumber(double value);
 
 // The checkpoints of a run of N points: 1, 2, 5, 10, 20, 50, ... below N, then N itself.
 std::vector<std::int64_t> CheckpointSeries(std::int64_t N);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <limits>
 
 #include "base/errors.h"
@@ -22,12 +21,6 @@ namespace cli {
 
 namespace {
 
-std::string Number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
 std::string PlotTitle(std::int64_t N, std::uint32_t seed, std::int64_t runs) {
   std::string title = "N = " + std::to_string(N);
   if (runs > 1)
@@ -43,8 +36,8 @@ std::string StudyStatsLines(const run::RunRecord& record) {
            std::to_string(record.cells_hit.value_or(0)) + "\n";
   }
   const EstimateSummary e = Summarize(record.m, *record.n);
-  return "95% interval: " + Number(e.ci95_low) + " ... " + Number(e.ci95_high) +
-         "\ndeviation: " + Number(e.deviation) +
+  return "95% interval: " + StatsNumber(e.ci95_low) + " ... " + StatsNumber(e.ci95_high) +
+         "\ndeviation: " + StatsNumber(e.deviation) +
          "\ncells hit: " + std::to_string(record.cells_hit.value_or(0)) + "\n";
 }
 
@@ -165,10 +158,10 @@ int RunRepeated(const CliOptions& options, Output& out) {
       std::replace(label.begin(), label.end(), '_', ' ');
       text += label;
       text += ": ";
-      text += defined ? Number(value) : "undefined";
+      text += defined ? StatsNumber(value) : "undefined";
       text += '\n';
     }
-    text += "time: " + Number(elapsed.count()) + " s\n";
+    text += "time: " + StatsNumber(elapsed.count()) + " s\n";
   }
   out.Out(text);
 
