@@ -2,10 +2,12 @@
 // threads; and the cost of one jump. The per-point figure is the counter s_per_point.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <bitset>
 #include <chrono>
 #include <ctime>
 #include <random>
+#include <thread>
 #include <vector>
 
 #ifdef __linux__
@@ -121,6 +123,32 @@ void BM_Engine(benchmark::State& state) {
 BENCHMARK(BM_Engine)
     ->Args({1, 1 << 27})
     ->Args({2, 1 << 28})
+    ->Args({0, 1 << 30})
+    ->Args({0, 2147483647})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The engine adding its progress to a counter that another thread reads ten times a second, as
+// mcarea-cli's progress bar does: against BM_Engine with the same arguments, the cost of showing
+// progress.
+void BM_EngineWithProgress(benchmark::State& state) {
+  std::atomic<std::int64_t> done{0};
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop) {
+      benchmark::DoNotOptimize(done.load(std::memory_order_relaxed));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  EngineOptions options;
+  options.threads = static_cast<int>(state.range(0));
+  options.points_done = &done;
+  TimeRuns(state, static_cast<std::int32_t>(state.range(1)), options);
+  stop = true;
+  reader.join();
+}
+BENCHMARK(BM_EngineWithProgress)
+    ->Args({1, 1 << 27})
     ->Args({0, 1 << 30})
     ->Args({0, 2147483647})
     ->UseRealTime()

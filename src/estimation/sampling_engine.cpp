@@ -72,6 +72,7 @@ struct Shared {
   // The checkpoints asked for, and the hits below each, added up under dots_mutex.
   HitCheckpoints checkpoints;
   std::vector<std::uint64_t> hits_below;
+  std::atomic<std::int64_t>* points_done = nullptr;  // the caller's progress counter, if any
 };
 
 class Worker {
@@ -88,13 +89,16 @@ class Worker {
     for (std::int64_t block; (block = shared_.ranges.Start(index_)) >= 0;) {
       MoveTo(layout.FirstPointOf(block));
       for (std::int64_t end; (end = shared_.ranges.Claim(index_)) >= 0;) {
-        const std::int64_t to = layout.FirstPointOf(end);
+        const std::int64_t from = point_, to = layout.FirstPointOf(end);
         if (hits_below_.empty()) {
-          Advance(to - point_);
+          Advance(to - from);
         } else {
           AdvanceCounting(to);
         }
         point_ = to;
+        if (shared_.points_done) {
+          shared_.points_done->fetch_add(to - from, std::memory_order_relaxed);
+        }
       }
       if (point_ == layout.points) KeepFinalState();
     }
@@ -350,6 +354,7 @@ RunStart PrepareRun(DotField& dots, const EngineOptions& options, HitCheckpoints
   start.shared->dots = &dots;
   start.shared->checkpoints = checkpoints;
   start.shared->hits_below.assign(checkpoints.points.size(), 0);
+  start.shared->points_done = options.points_done;
   start.own_worker = std::make_unique<Worker>(*start.shared, 0);
   return start;
 }
@@ -384,6 +389,7 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options,
     } else {
       SampleReferenceWithCheckpoints(v, dots, checkpoints);
     }
+    if (options.points_done) options.points_done->fetch_add(bound, std::memory_order_relaxed);
     return 1;
   }
   const RunStart start = PrepareRun(dots, options, checkpoints);

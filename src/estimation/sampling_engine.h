@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -15,6 +16,9 @@ struct EngineOptions {
   // A run has no more workers than it has parts of this size. Taking over part of another
   // worker's range costs a jump, about a millisecond: the time of sampling half as many points.
   std::int64_t min_slice_points = std::int64_t{1} << 21;
+  // When set, the points sampled so far are added here as the workers go, a chunk at a time
+  // (a few hundred microseconds of work), for a caller that shows progress from another thread.
+  std::atomic<std::int64_t>* points_done = nullptr;
 };
 
 void SetEngineOptions(const EngineOptions& options);

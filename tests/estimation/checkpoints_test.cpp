@@ -1,9 +1,11 @@
 // The engine's checkpoints and its seeded runs against the plain loop: the hits among the first
 // n points of a run are the hits of a run of n points with the same start, and a seeded run is
-// the run a fresh process makes with that seed, whatever the slices and threads.
+// the run a fresh process makes with that seed, whatever the slices and threads; a progress
+// counter ends at the points sampled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,12 @@ TEST_P(CheckpointTest, HitsAtEveryCheckpointAreThoseOfTheShorterRun) {
         M = 0;
         DotField dots;
         std::vector<std::int64_t> hits(points.size(), -1);
-        SamplePoints(v, dots, Split(GetParam(), threads, min_slice), {points, hits});
+        // With a progress counter too, which ends at the points sampled.
+        std::atomic<std::int64_t> done{0};
+        EngineOptions options = Split(GetParam(), threads, min_slice);
+        options.points_done = &done;
+        SamplePoints(v, dots, options, {points, hits});
+        EXPECT_EQ(done, n) << where;
         EXPECT_EQ(M, whole.M) << where;
         EXPECT_TRUE(dots == whole.dots) << where;
         // The trace changes nothing else about the run.
@@ -105,8 +112,11 @@ TEST_P(CheckpointTest, SeededRunIsTheFreshProcessRun) {
         std::vector<std::int64_t> points, hits;
         if (n >= 2) points = {1, n / 2, n};
         hits.resize(points.size());
-        const SeededRunResult got =
-            SampleSeededRun(seed, n, dots, Split(GetParam(), threads, 1000), {points, hits});
+        std::atomic<std::int64_t> done{0};
+        EngineOptions options = Split(GetParam(), threads, 1000);
+        options.points_done = &done;
+        const SeededRunResult got = SampleSeededRun(seed, n, dots, options, {points, hits});
+        EXPECT_EQ(done, std::max(n, 0)) << "progress, seed " << seed << ", N " << n;
         const std::string where = "seed " + std::to_string(seed) + ", N " + std::to_string(n);
         EXPECT_TRUE(std::equal(words, words + kStateWords, mt) && mti == index)
             << where << ": the process-wide generator was touched";
