@@ -1,6 +1,7 @@
 # The two Debian packages (cpack -G DEB; scripts/package builds them reproducibly), one per
 # install component: mcarea-cli, the batch front end alone, which needs QtCore but no graphical
-# library and so suits servers; and mcarea, the window, which recommends mcarea-cli. Their
+# library and so suits servers, and suggests mcarea for its plots; and mcarea, the window (with
+# the plotter), which recommends mcarea-cli. Their
 # library dependencies are read from the binaries by dpkg-shlibdeps. Each carries the licence as
 # a machine-readable copyright file and the changelog in Debian's format.
 #
@@ -46,14 +47,17 @@ set(CPACK_DEBIAN_CLI_DESCRIPTION
     "Monte Carlo estimate of a triangle's area, without a window
 The batch front end of mcarea: it estimates the area of a triangle by the
 Monte Carlo method exactly as the mcarea window does, for scripts: seeded,
-repeatable runs on every core, the sample picture as PNG or PPM, the result as
-text or JSON. It needs no graphical libraries.")
+repeatable runs on every core, the sample picture as PNG, PPM or PBM, the
+result as text or JSON. It needs no graphical libraries; its plots are drawn
+by mcarea-plot from the package mcarea.")
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION
     "Estimate the area of a triangle by the Monte Carlo method
 A one-window tool: type a number of points, press the button, and it shows the
 random sample points on a 200 x 200 field and the estimate of the area. The
 batch front end, for scripts, is in the package mcarea-cli.")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "mcarea-cli (= ${PROJECT_VERSION})")
+# mcarea-cli --plot runs the plotter of this very release.
+set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS "mcarea (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation2")  # the face the window is laid out for
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -2,8 +2,8 @@
 # which become the two Debian packages (cmake/debian_package.cmake):
 #   cli     the batch front end, its manual page, its JSON schema and bash completion (package
 #           mcarea-cli, QtCore only);
-#   window  the window program, its menu entry, its icon at every size the executable embeds,
-#           the software centre's metadata and its manual page, and mcarea-plot, the study
+#   window  the window program, its menu entry, its icon at every size the executable embeds
+#           and as a scalable picture, the software centre's metadata and its manual page, and mcarea-plot, the study
 #           plots of mcarea-cli --plot, which needs Qt Charts (package mcarea).
 # A further installed file is one more install() line naming its component.
 include(GNUInstallDirs)
@@ -66,3 +66,5 @@ foreach(size IN LISTS MCAREA_ICON_SIZES)
           RENAME ${MCAREA_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT window)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/mcarea.svg RENAME ${MCAREA_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT window)

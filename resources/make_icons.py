@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the application icon, a triangle over a field of sample points, in six sizes.
+"""Draws the application icon, a triangle over a field of sample points, in six sizes and as a
+scalable picture.
 
 Usage: make_icons.py [OUTPUT_DIR]   (default: icons/ beside this script)
 
-Writes mcarea-<size>.png for 256, 128, 64, 48, 32 and 16 pixels (RGBA) and mcarea.ico holding
-the same six images: 256 as PNG, the others as 32-bit bitmaps with alpha. Standard library only,
-so the committed files can be remade anywhere; the output is the same on every run.
+Writes mcarea-<size>.png for 256, 128, 64, 48, 32 and 16 pixels (RGBA), mcarea.ico holding
+the same six images (256 as PNG, the others as 32-bit bitmaps with alpha) and mcarea.svg, the
+picture of the sizes from 48 up drawn from the same shapes as vector paths. Standard library
+only, so the committed files can be remade anywhere; the output is the same on every run.
 """
 import os
 import struct
@@ -69,9 +71,14 @@ def colour_at(x, y, dots, dot_radius):
     return colour
 
 
-def render(size):
+def dots_and_radius(size):
+    """The sample dots (x, y, hit) and their radius: fewer and larger dots on small icons."""
     dots = [(x, y, inside_triangle((x, y))) for x, y in sample_points(30 if size >= 48 else 12)]
-    dot_radius = max(0.022, 0.9 / size)
+    return dots, max(0.022, 0.9 / size)
+
+
+def render(size):
+    dots, dot_radius = dots_and_radius(size)
     rows = []
     step = 1.0 / (size * SUBSAMPLES)
     for py in range(size):
@@ -95,6 +102,46 @@ def render(size):
                            (round(alpha / SUBSAMPLES ** 2),))
         rows.append(row)
     return rows
+
+
+def offset_triangle(grow):
+    """The corners of the region inside_triangle(p, grow) accepts: where two of its sides meet."""
+    corners = (APEX, RIGHT, LEFT)
+    lines = []  # side a -> b as n . p = c, the line edge_side(a, b, p) = -grow
+    for a, b in zip(corners, corners[1:] + corners[:1]):
+        n = (-(b[1] - a[1]), b[0] - a[0])
+        lines.append((n, n[0] * a[0] + n[1] * a[1] - grow))
+    points = []
+    for (n1, c1), (n2, c2) in zip(lines[-1:] + lines[:-1], lines):  # the sides meeting at a corner
+        det = n1[0] * n2[1] - n1[1] * n2[0]
+        points.append(((c1 * n2[1] - c2 * n1[1]) / det, (n1[0] * c2 - n2[0] * c1) / det))
+    return points
+
+
+def svg_text(side=256):
+    """The icon as SVG: the shapes colour_at() samples, at the sizes from 48 up, in a square of
+    `side` units. Later shapes cover earlier ones, so the dots go last, the first one on top."""
+    def n(v):
+        return f"{v * side:.3f}".rstrip("0").rstrip(".")
+
+    def fill(colour):
+        return "#%02x%02x%02x" % colour[:3]
+
+    def rounded(inset, radius, colour):
+        return (f'  <rect x="{n(inset)}" y="{n(inset)}" width="{n(1 - 2 * inset)}" '
+                f'height="{n(1 - 2 * inset)}" rx="{n(radius)}" fill="{fill(colour)}"/>\n')
+
+    def polygon(points, colour):
+        corners = " ".join(f"{n(x)},{n(y)}" for x, y in points)
+        return f'  <polygon points="{corners}" fill="{fill(colour)}"/>\n'
+
+    dots, dot_radius = dots_and_radius(side)
+    body = (rounded(0.03, 0.16, FRAME) + rounded(0.06, 0.13, PAPER) +
+            polygon(offset_triangle(0.012), OUTLINE) + polygon(offset_triangle(-0.012), TRIANGLE))
+    for x, y, hit in reversed(dots):
+        body += f'  <circle cx="{n(x)}" cy="{n(y)}" r="{n(dot_radius)}" fill="{fill(HIT if hit else MISS)}"/>\n'
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{side}" height="{side}" '
+            f'viewBox="0 0 {side} {side}">\n{body}</svg>\n')
 
 
 def png_bytes(rows):
@@ -149,6 +196,8 @@ def main():
         images.append((size, png if size == 256 else bmp_bytes(rows)))
     with open(os.path.join(out, "mcarea.ico"), "wb") as f:
         f.write(ico_bytes(images))
+    with open(os.path.join(out, "mcarea.svg"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(svg_text())
 
 
 if __name__ == "__main__":

@@ -34,6 +34,7 @@ COMPONENTS = {
         "bin/mcarea-plot", "share/man/man1/mcarea-plot.1.gz",
         f"share/applications/{APP_ID}.desktop",
         f"share/metainfo/{APP_ID}.metainfo.xml",
+        f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     } | {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in SIZES},
 }
 for _component, _package in PACKAGES.items():
@@ -43,6 +44,8 @@ COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-forma
 # The JSON report's schema names the dialect it is written in: an identifier, not an address of
 # the project's.
 JSON_SCHEMA_DIALECT = "https://json-schema.org/draft/2020-12/schema"
+# And the scalable icon names its XML namespace, an identifier too.
+SVG_NAMESPACE = "http://www.w3.org/2000/svg"
 SKIP = 77
 
 
@@ -143,8 +146,8 @@ def check_entry(prefix):
     path = os.path.join(prefix, f"share/applications/{APP_ID}.desktop")
     got = subprocess.run(["desktop-file-validate", path], capture_output=True, text=True)
     print(got.stdout + got.stderr)
-    # Hints are advice (two main categories are asked for); errors and warnings fail.
-    if got.returncode != 0 or "error:" in got.stdout or "warning:" in got.stdout:
+    # Hints too: two main categories, for one, would put the entry into two menus.
+    if got.returncode != 0 or re.search(r"\b(error|warning|hint):", got.stdout):
         fail("desktop-file-validate rejects the entry")
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str
@@ -157,7 +160,7 @@ def check_entry(prefix):
         fail("the entry's icon is not the installed icon name")
     if not os.path.exists(os.path.join(prefix, "bin", e["Exec"].split()[0])):
         fail("the entry runs a program that is not installed: " + e["Exec"])
-    if e["Categories"].rstrip(";").split(";")[:3] != ["Education", "Science", "Math"]:
+    if e["Categories"].rstrip(";").split(";") != ["Education", "Math"]:
         fail("categories are " + e["Categories"])
 
 
@@ -224,7 +227,7 @@ def check_licence(prefix):
             continue
         text = gunzip(path) if name.endswith(".gz") else read(path)
         found = ({a.rstrip('",') for a in address.findall(text)} -
-                 {COPYRIGHT_FORMAT, JSON_SCHEMA_DIALECT})
+                 {COPYRIGHT_FORMAT, JSON_SCHEMA_DIALECT, SVG_NAMESPACE})
         if found:
             fail(f"{name} names addresses: {sorted(found)}")
 
