@@ -73,6 +73,7 @@ struct Shared {
   HitCheckpoints checkpoints;
   std::vector<std::uint64_t> hits_below;
   std::atomic<std::int64_t>* points_done = nullptr;  // the caller's progress counter, if any
+  const std::atomic<bool>* stop = nullptr;           // the caller's flag for ending the run early
 };
 
 class Worker {
@@ -86,9 +87,9 @@ class Worker {
   // Samples its range and what it can take over of the others' ranges.
   void Work() {
     const Layout& layout = shared_.layout;
-    for (std::int64_t block; (block = shared_.ranges.Start(index_)) >= 0;) {
+    for (std::int64_t block; !Stopped() && (block = shared_.ranges.Start(index_)) >= 0;) {
       MoveTo(layout.FirstPointOf(block));
-      for (std::int64_t end; (end = shared_.ranges.Claim(index_)) >= 0;) {
+      for (std::int64_t end; !Stopped() && (end = shared_.ranges.Claim(index_)) >= 0;) {
         const std::int64_t from = point_, to = layout.FirstPointOf(end);
         if (hits_below_.empty()) {
           Advance(to - from);
@@ -114,6 +115,9 @@ class Worker {
 
  private:
   std::uint32_t* Words() { return block_.words; }
+  bool Stopped() const {
+    return shared_.stop != nullptr && shared_.stop->load(std::memory_order_relaxed);
+  }
 
   // Puts the generator at the given point's first word: a jump to its block, unless that is the
   // run's first or second.
@@ -355,6 +359,7 @@ RunStart PrepareRun(DotField& dots, const EngineOptions& options, HitCheckpoints
   start.shared->checkpoints = checkpoints;
   start.shared->hits_below.assign(checkpoints.points.size(), 0);
   start.shared->points_done = options.points_done;
+  start.shared->stop = options.stop;
   start.own_worker = std::make_unique<Worker>(*start.shared, 0);
   return start;
 }
@@ -406,6 +411,8 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options,
   shared.layout.points = bound;
   shared.layout.start_index = std::min<std::int32_t>(mti, kStateWords);
   const int used = SampleShared(shared, *start.own_worker, ThreadsForRun(bound, options), options);
+  // Stopped early, no worker kept a final state: the generator stays as seeded.
+  if (StopRequested(options)) return used;
 
   std::memcpy(mt, shared.final_block, sizeof shared.final_block);
   mti = shared.final_index;
@@ -419,7 +426,7 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options,
 
 SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& dots,
                                 const EngineOptions& options, HitCheckpoints checkpoints) {
-  if (n < 1) return {};
+  if (n < 1 || StopRequested(options)) return {};
   const RunStart start = PrepareRun(dots, options, checkpoints);
   Shared& shared = *start.shared;
   SeedState(seed, shared.base);

@@ -19,7 +19,17 @@ struct EngineOptions {
   // When set, the points sampled so far are added here as the workers go, a chunk at a time
   // (a few hundred microseconds of work), for a caller that shows progress from another thread.
   std::atomic<std::int64_t>* points_done = nullptr;
+  // A caller that may have to end a run early (an interrupted script) points this at its flag:
+  // once the flag is set, every worker stops at its next chunk, within a millisecond, and the
+  // run returns at once with incomplete results, which the caller discards. A stopped run of
+  // the process-wide generator leaves the generator as its seeding left it.
+  const std::atomic<bool>* stop = nullptr;
 };
+
+// Whether the options ask the run to end early.
+inline bool StopRequested(const EngineOptions& options) {
+  return options.stop != nullptr && options.stop->load(std::memory_order_relaxed);
+}
 
 void SetEngineOptions(const EngineOptions& options);
 EngineOptions CurrentEngineOptions();

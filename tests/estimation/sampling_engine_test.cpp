@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -214,6 +218,38 @@ TEST(SamplingEngine, NextRunContinuesAfterAFastRun) {
     RandSeed = OldRandSeed;
   }
   EXPECT_EQ(next, genrand_MT19937());
+}
+
+// A caller's stop flag ends a long run part-way: set while it runs, the run returns long before
+// its end; set before, it draws nothing and leaves the generator as its seeding left it.
+TEST(SamplingEngine, StopFlagEndsTheRunEarly) {
+  std::atomic<bool> stop{false};
+  EngineOptions options;
+  options.threads = 2;
+  options.stop = &stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop = true;
+  });
+  DotField dots;
+  const SeededRunResult stopped =
+      SampleSeededRun(1, std::numeric_limits<std::int32_t>::max(), dots, options);
+  stopper.join();
+  // The whole run counts about 2^30 hits; 20 ms on two threads reach a small part of it.
+  EXPECT_LT(stopped.hits, std::int64_t{1} << 29);
+
+  ResetRandomSource();
+  RandSeed = 5;
+  std::int32_t N = 1000000, M = 17, I = 0;
+  double X = 0, Y = 0;
+  RunVariables v{N, M, I, X, Y};
+  SamplePoints(v, dots, options);
+  EXPECT_EQ(M, 17);
+  const std::uint32_t next = genrand_MT19937();
+  ResetRandomSource();
+  sgenrand_MT19937(5);
+  EXPECT_EQ(next, genrand_MT19937());
+  ResetRandomSource();
 }
 
 }  // namespace
