@@ -10,6 +10,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 import unittest
 
 import wine_session
@@ -307,6 +308,23 @@ class WindowUnderWine(unittest.TestCase):
         program.point_at(box, x + width // 2, y + height // 2)
         program.xdotool("click", "1")
         self.assertEqual(program.exit_code(), 0)
+
+
+    def test_without_a_display_one_line_and_exit_status_1(self):
+        env = wine_session.wine_environment(PREFIX)  # no DISPLAY
+        started = time.monotonic()
+        code, out, err = wine_session.run_captured(["wine", EXE], env, timeout=60)
+        took = time.monotonic() - started
+        self.assertEqual(code, 1, err)
+        self.assertLess(took, 5, "the program took long to give up")
+        lines = [line for line in normalise_lines(err) if line]
+        self.assertEqual(len(lines), 1, err)
+        self.assertRegex(lines[0], r"^mcarea: cannot show the window: creating the window failed")
+        self.assertEqual(out, "")
+
+
+def normalise_lines(text):
+    return wine_session.normalise_newlines(text).split("\n")
 
 
 if __name__ == "__main__":

@@ -44,9 +44,10 @@ Extent TextExtent(const std::string& text) {
 class Win32Window : public NativeWindow {
  public:
   explicit Win32Window(std::function<void()> on_close) : on_close_(std::move(on_close)) {
-    window_ =
+    window_ = win32::Checked(
         CreateWindowExW(0, win32::kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, win32::Instance(), this);
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, win32::Instance(), this),
+        "creating the window");
     win32::AddNavigableWindow(window_);
   }
   ~Win32Window() override {
@@ -109,9 +110,11 @@ class Win32Control : public NativeControl {
  public:
   Win32Control(Win32Window& parent, const wchar_t* window_class, DWORD style, DWORD ex_style)
       : parent_(parent), id_(parent.NextControlId()) {
-    window_ = CreateWindowExW(
-        ex_style, window_class, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent.Handle(),
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), win32::Instance(), nullptr);
+    window_ = win32::Checked(
+        CreateWindowExW(ex_style, window_class, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                        parent.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
+                        win32::Instance(), nullptr),
+        "creating a control");
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
   }
   ~Win32Control() override {

@@ -4,6 +4,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "gui/widget_set.h"
@@ -26,6 +30,49 @@ HINSTANCE Instance() {
   return GetModuleHandleW(nullptr);
 }
 
+namespace {
+
+// The system's text for an error code, on one line.
+std::string SystemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text ? text : L"", length);
+  LocalFree(text);
+  for (wchar_t& c : message) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  while (!message.empty() && (message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  return Utf8(message);
+}
+
+}  // namespace
+
+void CannotShowTheWindow(const char* what) {
+  const DWORD code = GetLastError();
+  std::string cause = std::string(what) + " failed";
+  // Without a display the system gives no code at all (Wine: "no driver could be loaded").
+  if (code != 0) {
+    const std::string message = SystemMessage(code);
+    cause += " (error " + std::to_string(code) + (message.empty() ? "" : ": " + message) + ")";
+  } else {
+    cause += " (the system gave no reason)";
+  }
+  std::string name = std::filesystem::path(ExecutablePath()).stem().string();
+  if (name.empty()) name = "mcarea";
+  std::fprintf(stderr, "%s: cannot show the window: %s\n", name.c_str(), cause.c_str());
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+HWND Checked(HWND window, const char* what) {
+  if (!window) CannotShowTheWindow(what);
+  return window;
+}
+
 void RegisterClasses(HICON icon, HICON small_icon) {
   WNDCLASSEXW form{};
   form.cbSize = sizeof form;
@@ -36,7 +83,7 @@ void RegisterClasses(HICON icon, HICON small_icon) {
   form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   form.lpszClassName = kFormClass;
-  RegisterClassExW(&form);
+  if (!RegisterClassExW(&form)) CannotShowTheWindow("registering the window class");
 
   WNDCLASSEXW picture{};
   picture.cbSize = sizeof picture;
@@ -46,7 +93,7 @@ void RegisterClasses(HICON icon, HICON small_icon) {
   // Before the first run there is no picture: the window's own background shows.
   picture.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   picture.lpszClassName = kPictureClass;
-  RegisterClassExW(&picture);
+  if (!RegisterClassExW(&picture)) CannotShowTheWindow("registering the picture class");
 }
 
 HFONT DefaultFont() {

@@ -13,6 +13,14 @@ using platform::Wide;
 
 HINSTANCE Instance();
 
+// Ends the program when a window or class the window needs cannot be made (no display, the
+// system out of resources): one line "NAME: cannot show the window: CAUSE" on standard error,
+// exit status 1, as the other widget sets do. `what` names the call that failed; the system's
+// last error, read first, gives the cause.
+[[noreturn]] void CannotShowTheWindow(const char* what);
+// A window the widget set created, checked.
+HWND Checked(HWND window, const char* what);
+
 extern const wchar_t kFormClass[];
 extern const wchar_t kPictureClass[];
 // Registers the classes above (with the procedures the controls define); once.
