@@ -40,7 +40,7 @@ RunReport MakeReport(const run::RunRecord& record, double seconds, std::optional
   }
   report.s_text = record.s_text;
   if (record.s) {
-    report.s_value = static_cast<double>(*record.s);
+    report.s_value = ToDouble(*record.s);
     if (*record.n >= 1) report.deviation = *report.s_value - kExpectedEstimate;
   }
   return report;

@@ -1,6 +1,5 @@
 #include "estimation/sampling.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "base/errors.h"
@@ -26,9 +25,9 @@ int DotRow(double Y) {
 }
 
 bool IsHit(double X, double Y) {
-  const Extended kThreshold = 100.0L;
-  const Extended sum = std::fabs(static_cast<Extended>(X)) + std::fabs(static_cast<Extended>(Y));
-  return Y > 0 && sum <= kThreshold;
+  const Extended threshold = Extended::FromInteger(100);
+  const Extended sum = Abs(Extended::FromDouble(X)) + Abs(Extended::FromDouble(Y));
+  return Y > 0 && sum <= threshold;
 }
 
 void SampleReference(RunVariables& v, DotField& dots) {
@@ -45,19 +44,13 @@ void SampleReference(RunVariables& v, DotField& dots) {
 Extended Estimate(std::int32_t M, std::int32_t N) {
   // 2M leaves the 32-bit range once M reaches 2^30, so it is formed in 64 bits; both operands
   // then convert exactly to extended precision and the quotient is rounded once.
-  const Extended twice = static_cast<Extended>(2 * static_cast<std::int64_t>(M));
-  const Extended count = static_cast<Extended>(N);
-  // The division is watched through the exception flags rather than by unmasking the trap, so
-  // nothing about the floating-point environment outlives this function.
-  std::fenv_t saved;
-  std::feholdexcept(&saved);
-  volatile Extended dividend = twice;
-  volatile Extended divisor = count;
-  volatile Extended quotient = dividend / divisor;
-  const bool invalid = std::fetestexcept(FE_INVALID) != 0;
-  std::fesetenv(&saved);
-  if (invalid) throw base::EInvalidOp();
-  return quotient;
+  const Extended twice = Extended::FromInteger(2 * static_cast<std::int64_t>(M));
+  const Extended count = Extended::FromInteger(N);
+  // Both operands are exact whole numbers, so the one invalid division they can make is 0/0: it
+  // is told from them, not from the floating-point flags, which not every target has (and which
+  // the software type never sets).
+  if (M == 0 && N == 0) throw base::EInvalidOp();
+  return twice / count;
 }
 
 }  // namespace estimation

@@ -3,11 +3,11 @@
 #include <bitset>
 #include <cstdint>
 
-#include "texts/extended.h"
+#include "base/extended.h"
 
 namespace estimation {
 
-using Extended = texts::Extended;
+using base::Extended;
 
 // The run's state variables. They are owned by whoever runs estimations (the window module keeps
 // them at module level, as the run has always had them); the run reaches them through this.

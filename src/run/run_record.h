@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "texts/extended.h"
+#include "base/extended.h"
 
 namespace run {
 
@@ -15,7 +15,7 @@ struct RunRecord {
   std::string n_text;                 // the text read for N
   std::optional<std::int32_t> n;      // N, once that text converted
   std::int32_t m = 0;                 // M, the points counted
-  std::optional<texts::Extended> s;   // S = 2M / N, once computed
+  std::optional<base::Extended> s;    // S = 2M / N, once computed
   std::optional<std::string> s_text;  // S as the caption shows it
   std::optional<std::uint32_t> seed;  // the seed read on re-seeding
   int workers = 1;                    // the threads that sampled (1 when none did)

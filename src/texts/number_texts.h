@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "texts/extended.h"
+#include "base/extended.h"
 
 namespace texts {
+
+using base::Extended;
 
 // The value of a typed N, or EConvertError with the text quoted exactly.
 std::int32_t StrToInt(const std::string& text);

@@ -24,7 +24,7 @@ TEST(MakeReport, ReportsWhatTheRecordReached) {
   done.n_text = "4";
   done.n = 4;
   done.m = 1;
-  done.s = 0.5L;
+  done.s = base::Extended::FromInteger(1) / base::Extended::FromInteger(2);
   done.s_text = "0,5";
   done.seed = 9;
   done.workers = 2;

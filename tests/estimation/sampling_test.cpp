@@ -33,32 +33,40 @@ TEST(CountingTest, ExactlyNineThousandNineHundredNinetyNineHitPairs) {
   EXPECT_EQ(hits, 9999);
 }
 
+Extended Whole(std::int64_t value) {
+  return Extended::FromInteger(value);
+}
+
 TEST(Estimate, IsTwiceMOverNInExtendedPrecision) {
-  EXPECT_EQ(Estimate(1, 3), 2.0L / 3.0L);
-  EXPECT_EQ(Estimate(0, 5), 0.0L);
-  EXPECT_FALSE(std::signbit(Estimate(0, 5)));
+  EXPECT_EQ(Estimate(1, 3), Whole(2) / Whole(3));
+  EXPECT_EQ(Estimate(0, 5), Extended());
+  EXPECT_FALSE(SignBit(Estimate(0, 5)));
   // 2M passes the 32-bit range: M = 2^30 + 1 of N = 2^31 - 1.
-  EXPECT_EQ(Estimate(1073741825, 2147483647), 2147483650.0L / 2147483647.0L);
+  EXPECT_EQ(Estimate(1073741825, 2147483647), Whole(2147483650) / Whole(2147483647));
+  // 2/3 rounded once to a 64-bit significand: 0xAAAA...AAAB (the last bit rounded up).
+  const Extended two_thirds = Estimate(1, 3);
+  EXPECT_EQ(two_thirds.SignExponent(), 0x3FFE);
+  EXPECT_EQ(two_thirds.Significand(), 0xAAAAAAAAAAAAAAABu);
 }
 
 TEST(Estimate, NegativeNGivesNegativeZero) {
   const Extended s = Estimate(0, -3);
-  EXPECT_EQ(s, 0.0L);
-  EXPECT_TRUE(std::signbit(s));
+  EXPECT_EQ(s, Extended());
+  EXPECT_TRUE(SignBit(s));
 }
 
 TEST(Estimate, ZeroOverZeroRaisesAndLeavesArithmeticAlone) {
   std::feclearexcept(FE_ALL_EXCEPT);
   try {
-    Estimate(0, 0);
+    (void)Estimate(0, 0);
     FAIL() << "0/0 did not raise";
   } catch (const base::EInvalidOp& e) {
     EXPECT_EQ(e.Message(), "Invalid floating point operation");
   }
-  EXPECT_EQ(std::fetestexcept(FE_INVALID), 0) << "the invalid flag leaked out";
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << "a floating-point flag leaked out";
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
-  EXPECT_EQ(Estimate(3, 10), 6.0L / 10.0L);
-  EXPECT_THROW(Estimate(0, 0), base::EInvalidOp);
+  EXPECT_EQ(Estimate(3, 10), Whole(6) / Whole(10));
+  EXPECT_THROW((void)Estimate(0, 0), base::EInvalidOp);
 }
 
 TEST(SampleReference, DrawsXThenYAndMarksEveryPoint) {

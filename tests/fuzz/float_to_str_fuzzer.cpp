@@ -122,7 +122,7 @@ bool ReadBack(const std::string& text, Int128& digits, int& power) {
 }
 
 void Check(const Run& run, const std::string& ds) {
-  texts::Extended s = 0;
+  base::Extended s;
   try {
     s = estimation::Estimate(run.M, run.N);
   } catch (const base::EInvalidOp& e) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdint>
 #include <string>
 
+#include "base/extended.h"
 #include "estimation/sampling.h"
-#include "texts/extended.h"
 #include "texts/number_texts.h"
 
 namespace texts {
@@ -50,17 +50,22 @@ TEST(FloatToStr, WorkedValuesWithEitherSeparator) {
   }
 }
 
+// Values given by their bits, so that every target's test sees the very same ones.
+Extended Bits(std::uint16_t sign_exponent, std::uint64_t significand) {
+  return Extended::FromBits(sign_exponent, significand);
+}
+
 TEST(FloatToStr, CarriesReachTheIntegerDigit) {
   // Within 10^-16 of a whole number the rounded 15th decimal carries all the way up.
-  EXPECT_EQ(FloatToStr(1.9999999999999999L, "."), "2");
-  EXPECT_EQ(FloatToStr(0.9999999999999996L, "."), "1");
-  EXPECT_EQ(FloatToStr(0.0999999999999999999L, "."), "0.1");
-  EXPECT_EQ(FloatToStr(9.99999999999999995E-7L, "."), "1E-6");
+  EXPECT_EQ(FloatToStr(Bits(0x3FFF, 0xFFFFFFFFFFFFFC66u), "."), "2");     // 1.9999999999999999
+  EXPECT_EQ(FloatToStr(Bits(0x3FFE, 0xFFFFFFFFFFFFE32Du), "."), "1");     // 0.9999999999999996
+  EXPECT_EQ(FloatToStr(Bits(0x3FFB, 0xCCCCCCCCCCCCCCBEu), "."), "0.1");   // 0.0999999999999999999
+  EXPECT_EQ(FloatToStr(Bits(0x3FEB, 0x8637BD05AF6C6985u), "."), "1E-6");  // 9.99999999999999995E-7
 }
 
 TEST(FloatToStr, TheBoundaryBetweenTheForms) {
-  EXPECT_EQ(FloatToStr(1E-5L, "."), "0.00001");
-  EXPECT_EQ(FloatToStr(std::nextafter(1E-5L, 0.0L), "."), "1E-5");
+  EXPECT_EQ(FloatToStr(Bits(0x3FEE, 0xA7C5AC471B478423u), "."), "0.00001");  // nearest to 1E-5
+  EXPECT_EQ(FloatToStr(Bits(0x3FEE, 0xA7C5AC471B478422u), "."), "1E-5");     // the one below
 }
 
 TEST(FloatToStr, AMultiByteSeparatorStaysWhole) {
@@ -75,7 +80,7 @@ TEST(FloatToStr, AMultiByteSeparatorStaysWhole) {
 TEST(FloatToStr, TheProcessWideSeparatorIsUsedByDefault) {
   const std::string saved = DecimalSeparator();
   SetDecimalSeparator(",");
-  EXPECT_EQ(FloatToStr(0.5L), "0,5");
+  EXPECT_EQ(FloatToStr(Bits(0x3FFE, 0x8000000000000000u)), "0,5");
   SetDecimalSeparator("");
   EXPECT_EQ(DecimalSeparator(), ".");
   SetDecimalSeparator(saved);
