@@ -157,12 +157,11 @@ class RealWindow : public ::testing::Test {
     }
     return {};
   }
-  void Start(const std::string& executable, const std::string& stderr_file = {}) {
-    // A session's runtime directory, without which the toolkit says so on standard error.
-    const std::string runtime = std::string(MCAREA_TEST_OUTPUT_DIR) + "/runtime";
-    mkdir(runtime.c_str(), 0700);
-    app_ =
-        Spawn({executable}, {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime}, -1, stderr_file);
+  // Without a session's runtime directory, of which the toolkit would speak on standard error.
+  void Start(const std::string& executable, const std::string& stderr_file = {},
+             std::vector<std::string> env = {}) {
+    env.insert(env.begin(), {"DISPLAY=" + display_, "XDG_RUNTIME_DIR"});
+    app_ = Spawn({executable}, env, -1, stderr_file);
     main_ = WaitForWindow("Form1");
     ASSERT_FALSE(main_.empty()) << "the main window did not appear";
     Focus(main_);
@@ -206,6 +205,55 @@ TEST_F(RealWindow, TheClientAreaIsWhereTheDefinitionPutsIt) {
       << parent_line;
   CloseBox(main_);
   EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+}
+
+// The box stands over the window it interrupts, wherever that is, and a window manager keeps
+// it above that window: it is transient for Form1.
+TEST_F(RealWindow, TheErrorBoxIsCentredOverTheWindowAndTransientForIt) {
+  Start(MCAREA_EXECUTABLE);
+  Shell("xdotool windowmove --sync " + main_ + " 560 380");
+  const auto geometry = [&](const std::string& id) {
+    const std::string info = Shell("xwininfo -id " + id);
+    const auto value = [&](const std::string& key) {
+      const std::size_t at = info.find(key);
+      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + key.size());
+    };
+    return std::vector<int>{value("Absolute upper-left X:"), value("Absolute upper-left Y:"),
+                            value("Width:"), value("Height:")};
+  };
+  const std::vector<int> window = geometry(main_);
+  const std::string box = OpenErrorBox("mcarea");
+  ASSERT_FALSE(box.empty()) << "no error box";
+  const std::vector<int> shown = geometry(box);
+  const std::string shot = std::string(MCAREA_TEST_OUTPUT_DIR) + "/error_box_over_window." +
+                           (manager_ > 0 ? "managed" : "bare") + ".png";
+  Shell("import -window root " + shot);
+  // Centre on centre; a window manager's frames (alike for both) may shift it by a few pixels.
+  EXPECT_NEAR(shown[0] + shown[2] / 2, window[0] + window[2] / 2, 8) << shot;
+  EXPECT_NEAR(shown[1] + shown[3] / 2, window[1] + window[3] / 2, 16) << shot;
+  const std::string transient = Shell("xprop -id " + box + " WM_TRANSIENT_FOR");
+  const std::size_t hash = transient.find("# ");
+  ASSERT_NE(hash, std::string::npos) << transient;
+  EXPECT_EQ(std::stoul(transient.substr(hash + 2), nullptr, 16), std::stoul(main_)) << transient;
+  Keys("Escape");
+  EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+}
+
+// The toolkit's own start-up talk (no runtime directory, a desktop's platform that is not
+// installed) stays off standard error: a whole session there, error box included, prints nothing.
+TEST_F(RealWindow, TheToolkitsOwnTalkStaysOffStandardError) {
+  const std::string log =
+      std::string(MCAREA_TEST_OUTPUT_DIR) + "/toolkit_talk." + std::to_string(getpid()) + ".log";
+  Start(MCAREA_EXECUTABLE, log, {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"});
+  ASSERT_FALSE(OpenErrorBox("mcarea").empty()) << "no error box";
+  Keys("Return");
+  Focus(main_);
+  CloseBox(main_);
+  EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+  std::string all;
+  for (const std::string& line : LinesOf(log)) all += line + "\n";
+  EXPECT_EQ(all, "");
+  std::remove(log.c_str());
 }
 
 TEST_F(RealWindow, EveryWayOutGivesItsExitCode) {

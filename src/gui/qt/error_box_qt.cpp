@@ -135,11 +135,51 @@ void ShowMessageWhole(QMessageBox& box, const QString& text) {
   grid->addWidget(area, row, column, rows, columns);
 }
 
+// The box, centred over the window it belongs to once it has its final size: the toolkit
+// centres a dialog before a message box sizes itself to its text, which leaves it off centre.
+class ErrorBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    const QWidget* owner = parentWidget();
+    if (!owner) return;
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(owner->geometry().center());
+    // On the owner's screen, a window manager's frame (as wide as the owner's) included.
+    const QRect outer = owner->frameGeometry(), inner = owner->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (const QScreen* screen = owner->screen()) {
+      const QRect room = screen->availableGeometry().marginsRemoved(frame);
+      placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() - width() + 1)));
+      placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() - height() + 1)));
+    }
+    setGeometry(placed);
+  }
+};
+
+// The window the box interrupts: the active one, or else (no window manager gives a window the
+// focus) the visible main window. The box belongs to it, so that it is placed over it and a
+// window manager keeps it above it; without one (an error at start-up) it is the screen's.
+QWidget* InterruptedWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  const auto shown = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+    return window->isVisible() && window->windowType() == Qt::Window;
+  });
+  return shown == windows.end() ? nullptr : *shown;
+}
+
 }  // namespace
 
 DialogChoice ShowErrorBox(const std::string& caption, const std::string& text) {
   OkFirstStyle style;  // outlives the box, which does not own it
-  QMessageBox box;
+  // Without a window manager nothing gives the keyboard back to the window the box interrupted.
+  const QPointer<QWidget> interrupted = InterruptedWindow();
+  ErrorBox box(interrupted);
   box.setWindowTitle(QString::fromStdString(caption));
   box.setIcon(QMessageBox::Critical);
   // The message may hold the user's own text: never markup.
@@ -153,8 +193,6 @@ DialogChoice ShowErrorBox(const std::string& caption, const std::string& text) {
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel);
   if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setStyle(&style);
-  // Without a window manager nothing gives the keyboard back to the window the box interrupted.
-  const QPointer<QWidget> interrupted = QApplication::activeWindow();
   box.exec();
   if (interrupted) interrupted->activateWindow();
   return box.clickedButton() == ok ? DialogChoice::Ok : DialogChoice::Cancel;

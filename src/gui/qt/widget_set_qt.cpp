@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/qt/scale_factors_qt.h"
 #include "gui/widget_set.h"
 
 namespace gui::ws {
@@ -30,8 +32,13 @@ constexpr const char* kFontFamily = "Liberation Sans";
 constexpr int kFontPixels = 12;
 
 // Until the toolkit has started, its complaints are kept: if it cannot start, the first one
-// names the cause and is the one line the user gets; if it does, they go out as usual.
+// names the cause and is the one line the user gets. Once it runs, what it says (a session
+// without a runtime directory, a desktop's platform that is not installed and so on, warnings
+// and "critical" alike) is about its own setting, not about the window, which works on, and
+// stays off standard error; only a fatal error, which ends the program, goes out. With
+// QT_LOGGING_RULES set, someone asked for the toolkit's messages: all go out.
 bool starting = false;
+bool all_messages = false;
 std::vector<std::pair<QtMsgType, QString>> kept;
 QtMessageHandler toolkit_handler = nullptr;
 
@@ -45,7 +52,13 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
   const std::string message = text.toStdString();
   if (starting) {
     if (type == QtFatalMsg) {
-      QString cause = (kept.empty() ? text : kept.front().second).trimmed();
+      // The first complaint, not a debugging note that logging rules may have let through.
+      QString cause = text;
+      const auto complaint = std::find_if(kept.begin(), kept.end(), [](const auto& message) {
+        return message.first == QtWarningMsg || message.first == QtCriticalMsg;
+      });
+      if (complaint != kept.end()) cause = complaint->second;
+      cause = cause.trimmed();
       const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
       if ((platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))) &&
           qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -61,7 +74,7 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
   if (message.find("connection broke") != std::string::npos) {
     EndWithoutDisplay("the display went away: " + message);
   }
-  if (toolkit_handler) toolkit_handler(type, context, text);
+  if (toolkit_handler && (type == QtFatalMsg || all_messages)) toolkit_handler(type, context, text);
 }
 
 // Any other exit() while the toolkit is up comes from inside it, with its event loop still on
@@ -88,13 +101,16 @@ void Initialize(const std::vector<std::pair<const unsigned char*, std::size_t>>&
   if (program_name.empty()) program_name = "mcarea";
   arguments[0] = program_name.data();
   // Whole scale factors only: at 1.5 the 200 x 200 picture would double some rows and not
-  // others. At factor k every pixel is a k x k block.
+  // others. At factor k every pixel is a k x k block, whether the factor comes from the screen's
+  // dpi or from the environment.
+  KeepScaleFactorsWhole();
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
   // And the part of the screen's factor that rounding dropped must not come back through the
   // logical dpi (fonts, frames, margins): at factor k the window is the 96 dpi window k times.
   QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
   // Docks and task bars match the window to the menu entry and its icon by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.mcarea.mcarea"));
+  all_messages = !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
   toolkit_handler = qInstallMessageHandler(OnToolkitMessage);
   starting = true;
   toolkit = std::make_unique<QApplication>(argument_count, arguments);
