@@ -1,28 +1,27 @@
 #include "cli/hit_colours.h"
 
-#include "estimation/sampling.h"
 #include "picture/image_picture.h"
 #include "picture/sample_field.h"
 
 namespace cli {
 
-picture::TBitmap ColourHits(const picture::TBitmap& plain) {
-  // The outline alone, drawn as a run draws it, tells outline pixels from dots on them.
+picture::TBitmap ColourHits(const picture::TBitmap& plain, const std::vector<study::Dot>& dots) {
+  // The outline alone, drawn as a run draws it: its pixels stay black.
   picture::ImagePicture outline(plain.Width(), plain.Height());
   picture::TCanvas& canvas = outline.Canvas();
   picture::ClearSampleField(canvas);
   picture::OutlineSampleField(canvas);
   const picture::TBitmap& lines = *outline.Bitmap();
 
-  picture::TBitmap coloured = plain;
+  picture::TBitmap coloured(plain.Width(), plain.Height());
   for (int y = 0; y < plain.Height(); ++y) {
-    for (int x = 0; x < plain.Width(); ++x) {
-      if (plain.Pixel(x, y) != picture::kBlack || lines.Pixel(x, y) == picture::kBlack) continue;
-      const double X = x - 100, Y = y - estimation::kFieldTopRow;
-      coloured.SetPixel(x, y, estimation::IsHit(X, Y) ? kHitDotColour : kMissDotColour);
-    }
+    for (int x = 0; x < plain.Width(); ++x) coloured.SetPixel(x, y, plain.Pixel(x, y));
   }
-  coloured.OnChange = nullptr;
+  for (const study::Dot& dot : dots) {
+    if (!plain.Contains(dot.column, dot.row)) continue;
+    if (lines.Pixel(dot.column, dot.row) == picture::kBlack) continue;
+    coloured.SetPixel(dot.column, dot.row, dot.hit ? kHitDotColour : kMissDotColour);
+  }
   return coloured;
 }
 

@@ -68,7 +68,7 @@ std::optional<std::string> NumberJson(const std::optional<double>& value) {
   return JsonNumber(*value);
 }
 
-std::optional<std::string> ErrorJson(const std::optional<RunError>& error) {
+std::optional<std::string> ErrorJson(const std::optional<base::Error>& error) {
   if (!error) return std::nullopt;
   return "{\"class\":" + JsonString(error->class_name) +
          ",\"message\":" + JsonString(error->message) + "}";
@@ -91,26 +91,30 @@ std::string JsonNumber(double value) {
   return std::string(text, result.ptr);
 }
 
-std::string ReportJson(const RunReport& r) {
+std::string ReportJson(const study::Run& r, const std::optional<base::Error>& picture_error,
+                       const std::optional<base::Error>& study_error) {
+  const auto figure = [&](double study::EstimateSummary::*member) {
+    return r.estimate ? std::optional(JsonNumber((*r.estimate).*member)) : std::nullopt;
+  };
   std::string out = "{\"format\":";
   out += std::to_string(kReportFormat);
   out += ",\"N\":";
   out += JsonString(r.n_text);
-  AppendOptional(out, "N_value", IntegerJson(r.n_value));
+  AppendOptional(out, "N_value", IntegerJson(r.n));
   AppendOptional(out, "M", IntegerJson(r.m));
   AppendOptional(out, "S", r.s_text ? std::optional(JsonString(*r.s_text)) : std::nullopt);
   AppendOptional(out, "S_value", NumberJson(r.s_value));
   AppendOptional(out, "seed", IntegerJson(r.seed));
-  AppendOptional(out, "standard_error", NumberJson(r.standard_error));
-  AppendOptional(out, "ci95_low", NumberJson(r.ci95_low));
-  AppendOptional(out, "ci95_high", NumberJson(r.ci95_high));
+  AppendOptional(out, "standard_error", figure(&study::EstimateSummary::standard_error));
+  AppendOptional(out, "ci95_low", figure(&study::EstimateSummary::ci95_low));
+  AppendOptional(out, "ci95_high", figure(&study::EstimateSummary::ci95_high));
   AppendOptional(out, "deviation", NumberJson(r.deviation));
   AppendOptional(out, "cells_hit", IntegerJson(r.cells_hit));
   AppendOptional(out, "seconds", JsonNumber(r.seconds));
-  AppendOptional(out, "threads", std::to_string(r.threads));
+  AppendOptional(out, "threads", std::to_string(r.workers));
   AppendOptional(out, "error", ErrorJson(r.error));
-  AppendOptional(out, "picture_error", ErrorJson(r.picture_error));
-  AppendOptional(out, "study_error", ErrorJson(r.study_error));
+  AppendOptional(out, "picture_error", ErrorJson(picture_error));
+  AppendOptional(out, "study_error", ErrorJson(study_error));
   out += '}';
   return out;
 }

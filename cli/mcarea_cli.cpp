@@ -1,35 +1,148 @@
 // The batch front end: one estimation run exactly as the window performs it, with the text of N
-// from the command line and S on standard output.
-#include <chrono>
+// from the command line and S on standard output. It reads the command line, hands the request
+// to the study layer and renders the one result it gets back.
+#include <limits>
 #include <new>
 #include <optional>
-#include <span>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "base/errors.h"
-#include "cli/batch_window.h"
+#include "base/result.h"
 #include "cli/cli_options.h"
 #include "cli/hit_colours.h"
 #include "cli/json_report.h"
 #include "cli/output.h"
 #include "cli/picture_file.h"
-#include "cli/run_report.h"
-#include "cli/study_run.h"
+#include "cli/render.h"
 #include "cli/trace.h"
-#include "estimation/random_source.h"
-#include "estimation/sampling.h"
-#include "estimation/sampling_engine.h"
-#include "picture/image_picture.h"
+#include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/locale_separator.h"
-#include "platform/system_random.h"
-#include "run/estimation_run.h"
-#include "texts/number_texts.h"
+#include "platform/plotter.h"
+#include "study/study.h"
 
 namespace {
+
+study::Request RequestFor(const cli::CliOptions& options) {
+  study::Request request;
+  request.n_text = options.n_text;
+  // Without --seed the study draws the seed from the system's random source, not the tick
+  // count as the window does: scripts start many runs in the same millisecond.
+  request.seed = options.seed;
+  request.threads = options.threads.value_or(0);
+  request.separator = options.separator ? *options.separator : platform::LocaleDecimalSeparator();
+  const cli::StudyOptions& study = options.study;
+  if (study.trace || study.plot) {
+    request.checkpoints = study::CheckpointSeries(std::numeric_limits<std::int32_t>::max());
+  }
+  request.repeats = study.repeat.value_or(0);
+  request.classify_dots = study.hits_in_colour;
+  return request;
+}
+
+base::Error StudyWriteError(std::string message) {
+  return {"StudyWriteError", std::move(message)};
+}
+
+// The trace file and the plot a single run was asked for; the first failure, if any.
+std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
+                                           const study::Result& result) {
+  if (study.trace && *study.trace != "-") {
+    const base::Status written = platform::WriteFileAtomically(
+        *study.trace, cli::TraceText(result.checkpoints, *cli::TraceFormatForFile(*study.trace)));
+    if (!written) {
+      return StudyWriteError("cannot write " + *study.trace + ": " + written.Failure().message);
+    }
+  }
+  if (study.plot && result.checkpoints.empty()) {
+    return StudyWriteError("cannot plot " + *study.plot + ": the run has no points");
+  }
+  if (study.plot) {
+    const base::Status plotted =
+        platform::RunPlotter({"--title", cli::PlotTitle(result), "-", *study.plot},
+                             cli::TraceText(result.checkpoints, cli::TraceFormat::kCsv));
+    if (!plotted) {
+      return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);
+    }
+  }
+  return std::nullopt;
+}
+
+int SingleRun(const cli::CliOptions& options, cli::Output& out) {
+  const base::Result<study::Result> made = study::RunStudy(RequestFor(options));
+  if (!made) {
+    out.Error(made.Failure().message);
+    return 1;
+  }
+  const study::Result& result = made.Value();
+  const study::Run& run = result.run;
+  const cli::StudyOptions& study = options.study;
+  if (run.error) out.Error(run.error->message);
+
+  // The picture is written also after a failed run; a failure to write it is reported beside the
+  // run's own, never in its place.
+  std::optional<base::Error> picture_error;
+  if (options.picture && result.picture) {
+    const base::Status written =
+        study.hits_in_colour
+            ? cli::WritePicture(cli::ColourHits(*result.picture, result.dots), *options.picture)
+            : cli::WritePicture(*result.picture, *options.picture);
+    if (!written) {
+      picture_error = base::Error{"PictureWriteError", "cannot write " + *options.picture + ": " +
+                                                           written.Failure().message};
+      out.Error(picture_error->message);
+    }
+  }
+  std::optional<base::Error> study_error;
+  if (!run.error) {
+    study_error = WriteStudyFiles(study, result);
+    if (study_error) out.Error(study_error->message);
+  }
+  if (study.trace == "-") {
+    out.Out(cli::TraceText(result.checkpoints,
+                           options.json ? cli::TraceFormat::kJsonLines : cli::TraceFormat::kCsv));
+  }
+  const int status = run.error || picture_error || study_error ? 1 : 0;
+  if (options.json) {
+    out.Out(cli::ReportJson(run, picture_error, study_error) + "\n");
+    return status;
+  }
+  if (status != 0 || study.trace == "-") return status;
+  out.Out(cli::RunText(run, options.stats));
+  return 0;
+}
+
+// mcarea-cli --repeat: each run's line is written as the runs complete, in seed order.
+int Series(const cli::CliOptions& options, cli::Output& out) {
+  const base::Result<study::Result> made =
+      study::RunStudy(RequestFor(options),
+                      [&](const study::Run& run) { out.Out(cli::RepeatLine(run, options.json)); });
+  if (!made) {
+    out.Error(made.Failure().message);
+    return 1;
+  }
+  const study::Result& result = made.Value();
+  if (result.run.error) {
+    out.Error(result.run.error->message);
+    if (options.json) out.Out(cli::ReportJson(result.run, std::nullopt, std::nullopt) + "\n");
+    return 1;
+  }
+  out.Out(cli::SeriesSummaryText(result, options.json, options.stats));
+  const std::optional<std::string>& plot = options.study.plot;
+  if (plot && !result.summary) {
+    out.Error("cannot plot " + *plot + ": the runs have no points");
+    return 1;
+  }
+  if (plot) {
+    const base::Status plotted = platform::RunPlotter(
+        {"--histogram", "--title", cli::PlotTitle(result), "-", *plot}, cli::EstimatesText(result));
+    if (!plotted) {
+      out.Error("cannot plot " + *plot + ": " + plotted.Failure().message);
+      return 1;
+    }
+  }
+  return 0;
+}
 
 // One invocation: what it writes goes through out; gives the exit status.
 int Main(const std::vector<std::string>& args, cli::Output& out) {
@@ -48,85 +161,13 @@ int Main(const std::vector<std::string>& args, cli::Output& out) {
     out.Out(std::string(cli::kVersion) + "\n");
     return 0;
   }
-
-  texts::SetDecimalSeparator(options.separator ? *options.separator
-                                               : platform::LocaleDecimalSeparator());
-  if (options.threads) estimation::SetEngineThreads(*options.threads);
-  // Without --seed the run draws its seed from the system's random source, not the tick count
-  // as the window does: scripts start many runs in the same millisecond.
-  const std::optional<std::uint32_t> seed =
-      options.seed ? options.seed : platform::SystemRandomWord();
-  if (!seed) {
-    out.Error("no seed: the system's random source failed");
-    return 1;
-  }
-  estimation::SetTickCountSource([seed = *seed] { return seed; });
-  const cli::StudyOptions& study = options.study;
-  if (study.repeat) return cli::RunRepeated(options, out);
-
-  std::int32_t N = 0, M = 0, I = 0;
-  double X = 0, Y = 0;
-  estimation::RunVariables v{N, M, I, X, Y};
-  cli::BatchWindow window(options.n_text);
-  run::RunRecord record;
-  std::optional<cli::RunError> failure;
-  const auto start = std::chrono::steady_clock::now();
-  try {
-    const bool traced = study.trace || study.plot;
-    run::EstimationRun(window, v, record,
-                       traced ? std::span(cli::TraceRequest()) : std::span<const std::int64_t>());
-  } catch (const base::Exception& e) {
-    failure = cli::RunError{e.ClassName(), base::WithFullStop(e.Message())};
-  }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  cli::RunReport report = cli::MakeReport(record, elapsed.count(), failure);
-  if (failure) out.Error(failure->message);
-
-  // The picture is written also after a failed run; a failure to write it is reported beside the
-  // run's own, never in its place.
-  if (options.picture && window.Bitmap()) {
-    const std::string problem =
-        study.hits_in_colour
-            ? cli::WritePicture(cli::ColourHits(*window.Bitmap()), *options.picture)
-            : cli::WritePicture(*window.Bitmap(), *options.picture);
-    if (!problem.empty()) {
-      report.picture_error =
-          cli::RunError{"PictureWriteError", "cannot write " + *options.picture + ": " + problem};
-      out.Error(report.picture_error->message);
-    }
-  }
-  if (!failure) {
-    const std::string problem = cli::WriteStudyFiles(study, record);
-    if (!problem.empty()) {
-      report.study_error = cli::RunError{"StudyWriteError", problem};
-      out.Error(problem);
-    }
-  }
-  if (study.trace == "-") out.Out(cli::TraceOnStandardOutput(record, options.json));
-  const int status = failure || report.picture_error || report.study_error ? 1 : 0;
-  if (options.json) {
-    out.Out(cli::ReportJson(report) + "\n");
-    return status;
-  }
-  if (status != 0 || study.trace == "-") return status;
-  std::string text = *record.s_text + "\n";
-  if (options.stats) {
-    std::ostringstream stats;
-    stats << "N: " << *record.n << "\n"
-          << "M: " << record.m << "\n"
-          << "seed: " << (record.seed ? std::to_string(*record.seed) : "none") << "\n"
-          << "standard error: " << cli::StandardErrorText(record.m, *record.n) << "\n"
-          << cli::StudyStatsLines(record) << "time: " << elapsed.count() << " s\n";
-    text += stats.str();
-  }
-  out.Out(text);
-  return 0;
+  return options.study.repeat ? Series(options, out) : SingleRun(options, out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::PrepareStandardStreams();
+  platform::PrepareStandardStreams();
   cli::Output out;
   int status = 1;
   try {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/atomic_file.h"
 #include "cli/file_names.h"
 #include "picture/drawing_surface.h"
+#include "platform/atomic_file.h"
 
 namespace cli {
 
@@ -119,7 +119,7 @@ PictureFormat FormatForFile(const std::string& path) {
   return PictureFormat::kUnknown;
 }
 
-std::string WritePicture(const picture::TBitmap& bitmap, const std::string& path) {
+base::Status WritePicture(const picture::TBitmap& bitmap, const std::string& path) {
   Bytes data;
   switch (FormatForFile(path)) {
     case PictureFormat::kPng:
@@ -129,13 +129,13 @@ std::string WritePicture(const picture::TBitmap& bitmap, const std::string& path
       data = EncodePpm(bitmap);
       break;
     case PictureFormat::kPbm:
-      if (!BlackAndWhite(bitmap)) return "a .pbm file holds black and white only";
+      if (!BlackAndWhite(bitmap)) return base::Error{"", "a .pbm file holds black and white only"};
       data = EncodePbm(bitmap);
       break;
     case PictureFormat::kUnknown:
-      return "unknown picture format (use .png, .ppm or .pbm)";
+      return base::Error{"", "unknown picture format (use .png, .ppm or .pbm)"};
   }
-  return WriteFileAtomically(path, data);
+  return platform::WriteFileAtomically(path, data);
 }
 
 }  // namespace cli

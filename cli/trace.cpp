@@ -1,14 +1,10 @@
 #include "cli/trace.h"
 
-#include <cstdint>
-#include <cstring>
 #include <iterator>
-#include <span>
 
-#include "cli/atomic_file.h"
 #include "cli/file_names.h"
 #include "cli/json_report.h"
-#include "cli/statistics.h"
+#include "study/summaries.h"
 
 namespace cli {
 
@@ -19,8 +15,7 @@ std::optional<TraceFormat> TraceFormatForFile(const std::string& path) {
   return std::nullopt;
 }
 
-std::string TraceText(std::span<const std::int64_t> points, std::span<const std::int64_t> hits,
-                      TraceFormat format) {
+std::string TraceText(std::span<const study::Checkpoint> checkpoints, TraceFormat format) {
   static constexpr const char* kColumns[] = {"n",        "M",         "S",        "standard_error",
                                              "ci95_low", "ci95_high", "deviation"};
   const bool csv = format == TraceFormat::kCsv;
@@ -32,11 +27,11 @@ std::string TraceText(std::span<const std::int64_t> points, std::span<const std:
     }
     out += '\n';
   }
-  for (std::size_t k = 0; k < points.size() && k < hits.size(); ++k) {
-    const EstimateSummary e = Summarize(hits[k], points[k]);
-    const std::string values[] = {std::to_string(points[k]), std::to_string(hits[k]),
-                                  JsonNumber(e.s),           JsonNumber(e.standard_error),
-                                  JsonNumber(e.ci95_low),    JsonNumber(e.ci95_high),
+  for (const study::Checkpoint& c : checkpoints) {
+    const study::EstimateSummary e = study::Summarize(c.hits, c.n);
+    const std::string values[] = {std::to_string(c.n),    std::to_string(c.hits),
+                                  JsonNumber(e.s),        JsonNumber(e.standard_error),
+                                  JsonNumber(e.ci95_low), JsonNumber(e.ci95_high),
                                   JsonNumber(e.deviation)};
     for (std::size_t i = 0; i < std::size(values); ++i) {
       if (csv) {
@@ -51,12 +46,6 @@ std::string TraceText(std::span<const std::int64_t> points, std::span<const std:
     out += csv ? "\n" : "}\n";
   }
   return out;
-}
-
-// Written whole or not at all, as the pictures are.
-std::string WriteTextFile(const std::string& path, const std::string& text) {
-  return WriteFileAtomically(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace cli

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "study/study.h"
 
 namespace cli {
 
@@ -15,10 +16,6 @@ std::optional<TraceFormat> TraceFormatForFile(const std::string& path);
 // The trace of a run: one row per checkpoint n with M, the hits among the first n points, and
 // what they say about the estimate (n, M, S, standard_error, ci95_low, ci95_high, deviation).
 // CSV starts with a header line; JSON Lines has one object per row.
-std::string TraceText(std::span<const std::int64_t> points, std::span<const std::int64_t> hits,
-                      TraceFormat format);
-
-// Writes text to a file; empty on success, else what went wrong.
-std::string WriteTextFile(const std::string& path, const std::string& text);
+std::string TraceText(std::span<const study::Checkpoint> checkpoints, TraceFormat format);
 
 }  // namespace cli

@@ -63,13 +63,17 @@ void RegenerateBlock(std::uint32_t* state) {
   state[kStateWords - 1] = state[396] ^ (y >> 1) ^ mag01[y & 1u];
 }
 
-std::uint32_t genrand_MT19937() {
+void SeedIfDue() {
   if (RandSeed != OldRandSeed) mti = kStateWords + 1;
   if (mti == kStateWords + 1) {
     sgenrand_MT19937(RandSeed);
     RandSeed = ~RandSeed;
     OldRandSeed = RandSeed;
   }
+}
+
+std::uint32_t genrand_MT19937() {
+  SeedIfDue();
   if (mti >= kStateWords) {
     RegenerateBlock(mt);
     mti = 0;

@@ -16,14 +16,19 @@ extern std::uint32_t mt[kStateWords];
 extern std::int32_t mti;
 extern const std::uint32_t mag01[2];
 
-// Randomize reads its seed from here; the platform's tick count unless a caller (the batch front
-// end's --seed, a test) puts another source in place.
+// Randomize reads its seed from here: the platform's tick count, unless a test that drives the
+// window puts a fixed tick in place (no front end does: the study layer passes its seed to a
+// generator of the run's own).
 void SetTickCountSource(std::function<std::uint32_t()> source);
 std::uint32_t ReadTickCount();
 
 void Randomize();
 std::int32_t Random(std::int32_t n);
 std::uint32_t genrand_MT19937();
+// The lazy seeding every draw begins with: when RandSeed was changed since the last seeding (or
+// nothing was ever seeded), the generator is seeded with it and RandSeed becomes its complement.
+// The one place of the rule; the fast engine calls it before its first block, as a draw would.
+void SeedIfDue();
 void sgenrand_MT19937(std::uint32_t seed);
 // The state words sgenrand_MT19937 sets, written to any block.
 void SeedState(std::uint32_t seed, std::uint32_t* state);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -25,15 +27,6 @@ namespace estimation {
 namespace {
 
 constexpr int kMaxThreads = BlockRanges::kMaxWorkers;
-
-std::mutex& OptionsMutex() {
-  static std::mutex m;
-  return m;
-}
-EngineOptions& Options() {
-  static EngineOptions options;
-  return options;
-}
 
 // Where each point of the run lies in the word sequence: point p's words are start_index + 2p
 // and the next, counted from the first word of the block the run starts in (block 0).
@@ -264,6 +257,28 @@ void RunHelper(Shared& shared, int index) {
   worker->Finish();
 }
 
+// The engine's one way of starting workers: work(0) on the calling thread and work(1) ..
+// work(threads - 1) on helper threads, then a wait for them all. A helper that cannot be started
+// (a resource or memory limit) is handed to not_started instead. Returns the threads that ran.
+int RunOnWorkers(int threads, const std::function<void(int)>& work,
+                 const std::function<void(int)>& not_started) {
+  std::array<std::thread, kMaxThreads> helpers;
+  int used = 1;
+  for (int t = 1; t < std::min(threads, kMaxThreads); ++t) {
+    try {
+      helpers[static_cast<std::size_t>(t)] = std::thread(work, t);
+      ++used;
+    } catch (const std::exception&) {
+      not_started(t);
+    }
+  }
+  work(0);
+  for (auto& helper : helpers) {
+    if (helper.joinable()) helper.join();
+  }
+  return used;
+}
+
 int ThreadsFor(const EngineOptions& options) {
   const int wanted = options.threads > 0 ? options.threads : AvailableCores();
   return std::clamp(wanted, 1, kMaxThreads);
@@ -279,23 +294,8 @@ int AvailableCores() {
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-void SetEngineOptions(const EngineOptions& options) {
-  std::lock_guard lock(OptionsMutex());
-  Options() = options;
-}
-
-EngineOptions CurrentEngineOptions() {
-  std::lock_guard lock(OptionsMutex());
-  return Options();
-}
-
-void SetEngineThreads(int threads) {
-  std::lock_guard lock(OptionsMutex());
-  Options().threads = threads;
-}
-
 int SamplePoints(RunVariables& v, DotField& dots) {
-  return SamplePoints(v, dots, CurrentEngineOptions());
+  return SamplePoints(v, dots, EngineOptions{});
 }
 
 namespace {
@@ -314,20 +314,16 @@ int SampleShared(Shared& shared, Worker& own_worker, int threads, const EngineOp
                        Shared::kChunkBlocks);
 
   // The calling thread works too, and waits for the helpers before anything is shown.
-  std::array<std::thread, kMaxThreads> helpers;
-  int used = 1;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      helpers[static_cast<std::size_t>(t)] = std::thread(RunHelper, std::ref(shared), t);
-      ++used;
-    } catch (const std::exception&) {  // no thread to be had: a resource or memory limit
-      shared.ranges.Abandon(t);        // its range is taken over by those there are
-    }
-  }
-  own_worker.Work();
-  for (auto& helper : helpers) {
-    if (helper.joinable()) helper.join();
-  }
+  const int used = RunOnWorkers(
+      threads,
+      [&](int t) {
+        if (t == 0) {
+          own_worker.Work();
+        } else {
+          RunHelper(shared, t);
+        }
+      },
+      [&](int t) { shared.ranges.Abandon(t); });  // its range is taken over by those there are
   // A helper that found no memory for its worker may have given its range up after the others
   // had stopped looking: whatever is left is sampled here.
   own_worker.Work();
@@ -399,13 +395,7 @@ int SamplePoints(RunVariables& v, DotField& dots, const EngineOptions& options,
   }
   const RunStart start = PrepareRun(dots, options, checkpoints);
   Shared& shared = *start.shared;
-  // The seeding that the run's first draw would do.
-  if (RandSeed != OldRandSeed) mti = kStateWords + 1;
-  if (mti == kStateWords + 1) {
-    sgenrand_MT19937(RandSeed);
-    RandSeed = ~RandSeed;
-    OldRandSeed = RandSeed;
-  }
+  SeedIfDue();  // the seeding that the run's first draw would do
 
   std::memcpy(shared.base, mt, sizeof shared.base);
   shared.layout.points = bound;
@@ -434,6 +424,54 @@ SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& do
   shared.layout.start_index = kStateWords;  // the first draw regenerates the seeded block
   const int used = SampleShared(shared, *start.own_worker, ThreadsForRun(n, options), options);
   return {static_cast<std::int64_t>(shared.hits.load()), used};
+}
+
+}  // namespace estimation
+
+namespace estimation {
+
+void SampleSeededRuns(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
+                      const EngineOptions& options,
+                      const std::function<void(const SeededRunDone&)>& done) {
+  if (count < 1) return;
+  const int workers = ThreadsFor(options);
+  const int threads = static_cast<int>(std::clamp<std::int64_t>(count, 1, workers));
+  EngineOptions each = options;
+  each.threads = std::max(1, workers / threads);
+
+  std::atomic<std::int64_t> next{0};
+  // The first failure on any thread (no memory, or the caller's own) stops the others taking
+  // runs and is raised in the calling thread once every thread has stopped.
+  std::atomic<bool> failed{false};
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
+  const auto work = [&](int) {
+    try {
+      DotField dots;
+      for (;;) {
+        const std::int64_t i = next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= count || failed) break;
+        SeededRunDone run;
+        run.index = i;
+        run.seed = static_cast<std::uint32_t>(first_seed + static_cast<std::uint32_t>(i));
+        const auto start = std::chrono::steady_clock::now();
+        dots = DotField{};
+        const SeededRunResult result = SampleSeededRun(run.seed, n, dots, each);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        run.hits = result.hits;
+        run.workers = result.workers;
+        run.cells_hit = static_cast<int>(dots.Count());
+        run.seconds = elapsed.count();
+        done(run);
+      }
+    } catch (...) {
+      std::lock_guard lock(failure_mutex);
+      if (!failure) failure = std::current_exception();
+      failed = true;
+    }
+  };
+  RunOnWorkers(threads, work, [](int) {});  // a helper not started: the others take its runs
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace estimation

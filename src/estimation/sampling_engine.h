@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "estimation/sampling.h"
@@ -31,9 +32,6 @@ inline bool StopRequested(const EngineOptions& options) {
   return options.stop != nullptr && options.stop->load(std::memory_order_relaxed);
 }
 
-void SetEngineOptions(const EngineOptions& options);
-EngineOptions CurrentEngineOptions();
-void SetEngineThreads(int threads);
 int AvailableCores();
 
 // Points of a run at which the hits so far are wanted: points[k] (ascending, each within
@@ -60,5 +58,23 @@ struct SeededRunResult {
 };
 SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& dots,
                                 const EngineOptions& options, HitCheckpoints checkpoints = {});
+
+// Many seeded runs of n points, each exactly the run SampleSeededRun makes with the seeds
+// first_seed, first_seed + 1, ... (modulo 2^32), spread over the engine's workers: each worker
+// takes the next run not yet taken, so uneven runs even out; with fewer runs than workers each
+// run samples on several. done is called on the worker's thread as each run ends, in any order
+// (it may wait, to keep its caller's order); an exception from it, or a want of memory, stops
+// the other workers and is raised here once they have stopped.
+struct SeededRunDone {
+  std::int64_t index = 0;  // of the run in the series, 0 for first_seed
+  std::uint32_t seed = 0;
+  std::int64_t hits = 0;
+  int workers = 1;    // threads that sampled this run
+  int cells_hit = 0;  // distinct cells holding a dot
+  double seconds = 0;
+};
+void SampleSeededRuns(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
+                      const EngineOptions& options,
+                      const std::function<void(const SeededRunDone&)>& done);
 
 }  // namespace estimation

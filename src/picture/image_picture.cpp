@@ -1,5 +1,7 @@
 #include "picture/image_picture.h"
 
+#include <utility>
+
 namespace picture {
 
 TCanvas& ImagePicture::Canvas() {
@@ -12,6 +14,12 @@ TCanvas& ImagePicture::Canvas() {
     bitmap_->Changed();
   }
   return *canvas_;
+}
+
+std::unique_ptr<TBitmap> ImagePicture::TakeBitmap() {
+  canvas_.reset();
+  if (bitmap_) bitmap_->OnChange = nullptr;
+  return std::move(bitmap_);
 }
 
 }  // namespace picture

@@ -16,6 +16,9 @@ class ImagePicture {
 
   TCanvas& Canvas();
   const TBitmap* Bitmap() const { return bitmap_.get(); }
+  // Gives the picture up (null when there is none): the control then holds none, as before the
+  // canvas was first asked for.
+  std::unique_ptr<TBitmap> TakeBitmap();
 
   // The repaint request: raised when the picture is created and after every drawing on it.
   std::function<void()> OnChange;

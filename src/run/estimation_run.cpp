@@ -23,12 +23,9 @@ using picture::kBlack;
 using texts::FloatToStr;
 using texts::StrToInt;
 
-void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record) {
-  EstimationRun(window, v, record, {});
-}
-
 void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record,
-                   std::span<const std::int64_t> checkpoints) {
+                   const RunSettings& settings, DotField* dots_out) {
+  const std::span<const std::int64_t> checkpoints = settings.checkpoints;
   record = RunRecord{};
   DrawingSurface& canvas = window.Canvas();
   picture::ClearSampleField(canvas);
@@ -37,15 +34,28 @@ void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record,
   v.N = StrToInt(record.n_text);
   record.n = v.N;
   picture::OutlineSampleField(canvas);
-  Randomize();
-  record.seed = RandSeed;  // the tick count just read, before the first draw complements it
+  if (settings.seed) {
+    record.seed = *settings.seed;
+  } else {
+    Randomize();
+    record.seed = RandSeed;  // the tick count just read, before the first draw complements it
+  }
 
-  DotField dots;
+  DotField own_dots;
+  DotField& dots = dots_out ? *dots_out : own_dots;
+  dots = DotField{};
   const auto within = std::upper_bound(checkpoints.begin(), checkpoints.end(), v.N);
   record.checkpoint_hits.resize(static_cast<std::size_t>(within - checkpoints.begin()));
-  record.workers =
-      SamplePoints(v, dots, estimation::CurrentEngineOptions(),
-                   {checkpoints.first(record.checkpoint_hits.size()), record.checkpoint_hits});
+  const estimation::HitCheckpoints counted{checkpoints.first(record.checkpoint_hits.size()),
+                                           record.checkpoint_hits};
+  if (settings.seed) {
+    const estimation::SeededRunResult result =
+        estimation::SampleSeededRun(*settings.seed, v.N, dots, settings.engine, counted);
+    v.M = static_cast<std::int32_t>(result.hits);
+    record.workers = result.workers;
+  } else {
+    record.workers = SamplePoints(v, dots, settings.engine, counted);
+  }
   record.m = v.M;
   record.cells_hit = static_cast<int>(dots.Count());
   // Nothing shows the picture before the run ends, so the dots go onto it in one pass.
@@ -56,7 +66,8 @@ void EstimationRun(RunWindow& window, RunVariables& v, RunRecord& record,
   }
 
   record.s = Estimate(v.M, v.N);
-  record.s_text = FloatToStr(*record.s);
+  record.s_text =
+      settings.separator ? FloatToStr(*record.s, *settings.separator) : FloatToStr(*record.s);
   window.SetResultText(*record.s_text);
 }
 

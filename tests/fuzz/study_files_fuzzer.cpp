@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/statistics.h"
 #include "cli/trace.h"
 #include "plot/plot_data.h"
+#include "study/summaries.h"
 
 namespace {
 
@@ -35,25 +35,24 @@ void ReadAnyText(const std::string& text) {
 
 // Checkpoints from the bytes: each pair of bytes one more step of n and the hits among them.
 void RoundTrip(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::int64_t> points, hits;
+  std::vector<study::Checkpoint> points;
   std::int64_t n = 0, m = 0;
   for (std::size_t i = 0; i + 1 < size && points.size() < 40; i += 2) {
     const std::int64_t step = 1 + data[i] * (std::int64_t{1} << (data[i + 1] % 24));
     if (n + step > 2147483647) break;
     m += (data[i + 1] * step) / 255;
     n += step;
-    points.push_back(n);
-    hits.push_back(m);
+    points.push_back({n, m});
   }
   if (points.empty()) return;
   for (const cli::TraceFormat format : {cli::TraceFormat::kCsv, cli::TraceFormat::kJsonLines}) {
     std::string error;
     const std::vector<plot::TracePoint> read =
-        plot::ReadTrace(cli::TraceText(points, hits, format), error);
+        plot::ReadTrace(cli::TraceText(points, format), error);
     if (!error.empty() || read.size() != points.size()) Fail("the trace does not read back");
     for (std::size_t k = 0; k < read.size(); ++k) {
-      const cli::EstimateSummary e = cli::Summarize(hits[k], points[k]);
-      if (read[k].n != static_cast<double>(points[k]) || read[k].s != e.s ||
+      const study::EstimateSummary e = study::Summarize(points[k].hits, points[k].n);
+      if (read[k].n != static_cast<double>(points[k].n) || read[k].s != e.s ||
           read[k].low != e.ci95_low || read[k].high != e.ci95_high) {
         Fail("a trace row reads back different");
       }

@@ -54,8 +54,8 @@ class EstimationRunTest : public ::testing::Test {
 TEST_F(EstimationRunTest, AnInvalidTextLeavesAWhitePictureAndTheOldCaption) {
   Run("10");
   const std::string shown = window.label;
-  const std::int32_t m_before = M;
-  ASSERT_GT(m_before + 1, 0);
+  ASSERT_GT(M, 0) << "the failed run below must have hits to clear";
+  ASSERT_LE(M, 10);
   EXPECT_THROW(Run("ten"), base::EConvertError);
   EXPECT_EQ(Black(0, 200), 0);
   EXPECT_EQ(window.label, shown);
@@ -136,19 +136,47 @@ TEST_F(EstimationRunTest, TheRecordTellsHowFarTheRunGot) {
 }
 
 TEST_F(EstimationRunTest, TheRecordCountsTheThreadsThatSampled) {
-  const estimation::EngineOptions saved = estimation::CurrentEngineOptions();
-  estimation::EngineOptions options = saved;
-  options.threads = 3;
-  options.min_slice_points = 1000;
-  estimation::SetEngineOptions(options);
+  RunSettings settings;
+  settings.engine.threads = 3;
+  settings.engine.min_slice_points = 1000;
   RunRecord record;
   window.text = "100000";
-  EstimationRun(window, v, record);
+  EstimationRun(window, v, record, settings);
   EXPECT_EQ(record.workers, 3);
   window.text = "-1";
-  EstimationRun(window, v, record);
+  EstimationRun(window, v, record, settings);
   EXPECT_EQ(record.workers, 1) << "nothing to sample";
-  estimation::SetEngineOptions(saved);
+}
+
+// A seed given as a setting makes the run a fresh process makes with it: the same as the
+// window's run with that tick in a fresh process, the process-wide generator left alone, and
+// the separator a setting too.
+TEST_F(EstimationRunTest, ASeededRunIsAFreshProcesssRunAndLeavesTheGeneratorAlone) {
+  for (const std::uint32_t seed : {0u, 5u, 0xFFFFFFFFu}) {
+    estimation::ResetRandomSource();
+    tick = seed;
+    RunRecord window_run;
+    window.text = "5000";
+    EstimationRun(window, v, window_run);
+    const auto pixels = window.image.Bitmap()->Pixels();
+
+    estimation::ResetRandomSource();
+    tick = seed + 1;  // never read
+    RunSettings settings;
+    settings.seed = seed;
+    settings.separator = ",";
+    RunRecord seeded;
+    EstimationRun(window, v, seeded, settings);
+    EXPECT_EQ(seeded.m, window_run.m);
+    EXPECT_EQ(seeded.seed, seed);
+    EXPECT_EQ(seeded.cells_hit, window_run.cells_hit);
+    EXPECT_EQ(window.image.Bitmap()->Pixels(), pixels);
+    std::string expected = *window_run.s_text;
+    if (const auto dot = expected.find('.'); dot != std::string::npos) expected[dot] = ',';
+    EXPECT_EQ(seeded.s_text, expected);
+    EXPECT_EQ(estimation::RandSeed, 0u);
+    EXPECT_EQ(estimation::mti, estimation::kStateWords + 1);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-namespace cli {
+namespace study {
 
 // The expected value of S: 9999 of the 20000 cells a point can fall in are hit cells.
 inline constexpr double kExpectedEstimate = 0.9999;
@@ -21,9 +20,6 @@ struct EstimateSummary {
 };
 EstimateSummary Summarize(std::int64_t M, std::int64_t n);  // n >= 1
 
-// A figure as --stats prints it: six significant digits.
-std::string StatsNumber(double value);
-
 // The checkpoints of a run of N points: 1, 2, 5, 10, 20, 50, ... below N, then N itself.
 std::vector<std::int64_t> CheckpointSeries(std::int64_t N);
 
@@ -37,6 +33,7 @@ struct RepeatSummary {
   double maximum = 0;
   double coverage = 0;
 };
-RepeatSummary SummarizeRuns(const std::vector<std::int64_t>& hits, std::int64_t n);
+// Two passes over the estimates in seed order, so the figures do not depend on the workers.
+RepeatSummary SummarizeRuns(const std::vector<std::int32_t>& hits, std::int64_t n);
 
-}  // namespace cli
+}  // namespace study

@@ -1,10 +1,9 @@
-#include "cli/statistics.h"
+#include "study/summaries.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-namespace cli {
+namespace study {
 
 namespace {
 // The two-sided 95% quantile of the standard normal distribution.
@@ -28,12 +27,6 @@ EstimateSummary Summarize(std::int64_t M, std::int64_t n) {
   return r;
 }
 
-std::string StatsNumber(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
 std::vector<std::int64_t> CheckpointSeries(std::int64_t N) {
   std::vector<std::int64_t> points;
   for (std::int64_t decade = 1; decade < N; decade *= 10) {
@@ -45,14 +38,14 @@ std::vector<std::int64_t> CheckpointSeries(std::int64_t N) {
   return points;
 }
 
-RepeatSummary SummarizeRuns(const std::vector<std::int64_t>& hits, std::int64_t n) {
+RepeatSummary SummarizeRuns(const std::vector<std::int32_t>& hits, std::int64_t n) {
   RepeatSummary r;
   r.runs = static_cast<std::int64_t>(hits.size());
   if (hits.empty()) return r;
   double sum = 0;
   std::int64_t covered = 0;
   r.minimum = r.maximum = Summarize(hits.front(), n).s;
-  for (const std::int64_t M : hits) {
+  for (const std::int32_t M : hits) {
     const EstimateSummary one = Summarize(M, n);
     sum += one.s;
     r.minimum = std::min(r.minimum, one.s);
@@ -62,7 +55,7 @@ RepeatSummary SummarizeRuns(const std::vector<std::int64_t>& hits, std::int64_t 
   r.mean = sum / static_cast<double>(r.runs);
   if (r.runs > 1) {
     double squares = 0;
-    for (const std::int64_t M : hits) {
+    for (const std::int32_t M : hits) {
       const double d = Summarize(M, n).s - r.mean;
       squares += d * d;
     }
@@ -72,4 +65,4 @@ RepeatSummary SummarizeRuns(const std::vector<std::int64_t>& hits, std::int64_t 
   return r;
 }
 
-}  // namespace cli
+}  // namespace study

@@ -1,6 +1,5 @@
-#include "cli/plot_launch.h"
+#include "platform/plotter.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,17 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#endif
+#include <utility>
 
-namespace cli {
-
-#ifdef _WIN32
-
-std::string RunPlotter(const std::vector<std::string>&, const std::string&) {
-  return "this build has no plotting program";
-}
-
-#else
+namespace platform {
 
 namespace {
 
@@ -52,12 +43,16 @@ std::string LastLine(std::string text) {
   return text;
 }
 
+base::Error Failure(std::string reason) {
+  return {"SystemError", std::move(reason)};
+}
+
 }  // namespace
 
-std::string RunPlotter(const std::vector<std::string>& args, const std::string& input) {
+base::Status RunPlotter(const std::vector<std::string>& args, const std::string& input) {
   const std::string path = PlotterPath();
   if (path.empty() || access(path.c_str(), X_OK) != 0) {
-    return "the plotting program mcarea-plot is not beside mcarea-cli";
+    return Failure("the plotting program mcarea-plot is not beside mcarea-cli");
   }
   std::vector<std::string> words{path};
   words.insert(words.end(), args.begin(), args.end());
@@ -69,12 +64,12 @@ std::string RunPlotter(const std::vector<std::string>& args, const std::string& 
   // Its messages come back through a pipe of their own, so that every line on this program's
   // standard error stays this program's.
   int pipe_ends[2], message_ends[2];
-  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return std::strerror(errno);
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return Failure(std::strerror(errno));
   if (pipe2(message_ends, O_CLOEXEC) != 0) {
     const int error = errno;
     close(pipe_ends[0]);
     close(pipe_ends[1]);
-    return std::strerror(error);
+    return Failure(std::strerror(error));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -88,7 +83,7 @@ std::string RunPlotter(const std::vector<std::string>& args, const std::string& 
   if (spawned != 0) {
     close(pipe_ends[1]);
     close(message_ends[0]);
-    return std::strerror(spawned);
+    return Failure(std::strerror(spawned));
   }
   // A plotter that stops reading must not end this process by SIGPIPE.
   struct sigaction ignore {
@@ -111,9 +106,7 @@ std::string RunPlotter(const std::vector<std::string>& args, const std::string& 
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
   const std::string reason = LastLine(messages);
-  return reason.empty() ? "mcarea-plot could not make the plot" : reason;
+  return Failure(reason.empty() ? "mcarea-plot could not make the plot" : reason);
 }
 
-#endif
-
-}  // namespace cli
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "study/study.h"
+
+namespace cli {
+
+// The texts mcarea-cli prints, each made from the study's result alone.
+
+// A figure as --stats prints it: six significant digits.
+std::string StatsNumber(double value);
+
+// S on its line, then with --stats N, M, the seed, the standard error, the 95% interval, the
+// deviation, the cells hit and the time.
+std::string RunText(const study::Run& run, bool stats);
+
+// One run of a series: S, or its JSON report.
+std::string RepeatLine(const study::Run& run, bool json);
+
+// What follows the runs of a series: with --json the summary object, with --stats its lines,
+// else nothing.
+std::string SeriesSummaryText(const study::Result& result, bool json, bool stats);
+
+// The plotter's title for a run, or for a series of runs.
+std::string PlotTitle(const study::Result& result);
+
+// The estimates of a series as the plotter reads them, one per line.
+std::string EstimatesText(const study::Result& result);
+
+}  // namespace cli

@@ -1,0 +1,9 @@
+#include "platform/plotter.h"
+
+namespace platform {
+
+base::Status RunPlotter(const std::vector<std::string>&, const std::string&) {
+  return base::Error{"SystemError", "this build has no plotting program"};
+}
+
+}  // namespace platform
