@@ -128,6 +128,13 @@ class Documents(unittest.TestCase):
                     for i, arg in enumerate(args):
                         if arg in ("--picture", "--plot", "--trace") and args[i + 1] != "-":
                             self.assertTrue(os.path.getsize(os.path.join(cwd, args[i + 1])) > 0)
+                        # A picture the README shows from docs/ is the one its command writes.
+                        if arg == "--picture" and os.path.isfile(shown := os.path.join(
+                                SOURCE, "docs", args[i + 1])):
+                            with open(shown, "rb") as a, \
+                                    open(os.path.join(cwd, args[i + 1]), "rb") as b:
+                                self.assertTrue(a.read() == b.read(),
+                                                f"docs/{args[i + 1]} is not what {command} writes")
                 count += 1
         self.assertGreaterEqual(count, 5, "the documents lost their examples")
 
