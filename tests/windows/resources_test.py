@@ -90,6 +90,23 @@ class ExecutableResources(unittest.TestCase):
         self.assertEqual(len(levels), 1)
         self.assertEqual(levels[0].attrib, {"level": "asInvoker", "uiAccess": "false"})
 
+    def test_the_batch_front_end_says_its_version(self):
+        # The window program has none (above); the batch front end's shows in its properties.
+        pe = pefile.PE(CLI_EXE)
+        fixed = pe.VS_FIXEDFILEINFO[0]
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x10000, 0))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x10000, 0))
+        strings = {}
+        for info in pe.FileInfo[0]:
+            for table in getattr(info, "StringTable", []):
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+        self.assertEqual(strings["FileVersion"], "1.0.0")
+        self.assertEqual(strings["ProductVersion"], "1.0.0")
+        self.assertEqual(strings["ProductName"], "mcarea")
+        self.assertEqual(strings["LegalCopyright"], "Copyright (c) 2026 the mcarea developers")
+        self.assertIn("batch front end", strings["FileDescription"])
+        self.assertEqual(pe.FILE_HEADER.TimeDateStamp, 0, "a link time in the header")
+
     def test_no_runtime_dll_is_needed(self):
         for path in (EXE, CLI_EXE):
             with self.subTest(path=path):
