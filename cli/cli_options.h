@@ -2,12 +2,25 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cli/study_options.h"
+#include "base/result.h"
 
 namespace cli {
+
+// The options for studying the estimate: the trace of a run's convergence, repeated runs, their
+// plot and the picture with hits and misses in colour.
+struct StudyOptions {
+  std::optional<std::string> trace;  // a .csv or .jsonl file, or "-" for standard output
+  std::optional<std::int64_t> repeat;
+  std::optional<std::string> plot;  // a .svg or .png file
+  bool hits_in_colour = false;
+};
+
+inline constexpr std::uint64_t kMaxRepeat = 1000000;
 
 struct CliOptions {
   std::string n_text;
@@ -22,15 +35,35 @@ struct CliOptions {
   StudyOptions study;
 };
 
-struct ParsedCommandLine {
-  CliOptions options;
-  std::string error;  // empty when the command line is usable
+// One option as the command line, the usage line and --help know it. Every option is in the
+// table kOptions and nowhere else in the code.
+struct OptionSpec {
+  enum class Kind {
+    kFlag,   // set by its name alone
+    kValue,  // a value follows as the next argument or after '='
+    kHelp,   // --help and --version: they win over every other argument
+    kVersion,
+    kEndOfOptions,  // "--"
+  };
+  std::string_view name;        // "--seed"
+  std::string_view short_name;  // "-h", or empty
+  Kind kind;
+  std::string_view value_name;  // "S" for --seed S; empty for the others
+  // Reads the option (and its value) into the options, or says what is wrong with the value.
+  base::Status (*apply)(const std::string& value, CliOptions& options);
+  std::string_view help;  // its lines in --help, each after the first indented
+  int usage_rank;         // its place in the usage line; 0: not in it
 };
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The options in the order --help shows them.
+std::span<const OptionSpec> Options();
 
-extern const char* const kUsage;
-extern const char* const kHelp;
+// Reads the arguments, or says why they are refused (a usage error: exit status 2).
+base::Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage line and --help's text, made from the table.
+const std::string& Usage();
+const std::string& Help();
 extern const char* const kVersion;  // the one line --version prints
 
 }  // namespace cli

@@ -146,15 +146,15 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
 
 // One invocation: what it writes goes through out; gives the exit status.
 int Main(const std::vector<std::string>& args, cli::Output& out) {
-  const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
-  if (!parsed.error.empty()) {
-    out.Error(parsed.error);
-    out.Error(cli::kUsage);
+  const base::Result<cli::CliOptions> parsed = cli::ParseCommandLine(args);
+  if (!parsed) {
+    out.Error(parsed.Failure().message);
+    out.Error(cli::Usage());
     return 2;
   }
-  const cli::CliOptions& options = parsed.options;
+  const cli::CliOptions& options = parsed.Value();
   if (options.help) {
-    out.Out(std::string(cli::kUsage) + "\n\n" + cli::kHelp);
+    out.Out(cli::Usage() + "\n\n" + cli::Help());
     return 0;
   }
   if (options.version) {

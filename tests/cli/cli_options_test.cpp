@@ -10,7 +10,14 @@ namespace {
 using Args = std::vector<std::string>;
 
 std::string ErrorOf(const Args& args) {
-  return cli::ParseCommandLine(args).error;
+  const base::Result<cli::CliOptions> parsed = cli::ParseCommandLine(args);
+  return parsed ? "" : parsed.Failure().message;
+}
+
+cli::CliOptions OptionsOf(const Args& args) {
+  const base::Result<cli::CliOptions> parsed = cli::ParseCommandLine(args);
+  EXPECT_TRUE(parsed.Ok()) << (parsed ? "" : parsed.Failure().message);
+  return parsed ? parsed.Value() : cli::CliOptions{};
 }
 
 struct Refused {
@@ -67,11 +74,9 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
 }
 
 TEST(ParseCommandLine, ReadsEveryOptionInBothForms) {
-  const cli::ParsedCommandLine parsed =
-      cli::ParseCommandLine({"--seed=4294967295", "--separator", "\xe2\x82\xac", "--threads=256",
-                             "--picture", "-odd.PNG", "--stats", "--json", "--", "-5"});
-  ASSERT_EQ(parsed.error, "");
-  const cli::CliOptions& o = parsed.options;
+  const cli::CliOptions o =
+      OptionsOf({"--seed=4294967295", "--separator", "\xe2\x82\xac", "--threads=256", "--picture",
+                 "-odd.PNG", "--stats", "--json", "--", "-5"});
   EXPECT_EQ(o.seed, 4294967295u);
   EXPECT_EQ(o.separator, "\xe2\x82\xac");
   EXPECT_EQ(o.threads, 256);
@@ -79,10 +84,10 @@ TEST(ParseCommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(o.stats && o.json && !o.help && !o.version);
   EXPECT_EQ(o.n_text, "-5");
 
-  EXPECT_EQ(cli::ParseCommandLine({"--seed", "0", "--threads", "1", "0"}).options.seed, 0u);
-  EXPECT_EQ(cli::ParseCommandLine({" -5"}).options.n_text, " -5");  // not an option: read as N
-  EXPECT_EQ(cli::ParseCommandLine({"-"}).options.n_text, "-");
-  EXPECT_EQ(cli::ParseCommandLine({"--", "--help"}).options.n_text, "--help");
+  EXPECT_EQ(OptionsOf({"--seed", "0", "--threads", "1", "0"}).seed, 0u);
+  EXPECT_EQ(OptionsOf({" -5"}).n_text, " -5");  // not an option: read as N
+  EXPECT_EQ(OptionsOf({"-"}).n_text, "-");
+  EXPECT_EQ(OptionsOf({"--", "--help"}).n_text, "--help");
 }
 
 // --help wins over anything else on the line, wrong options included; --version over all but
@@ -94,18 +99,13 @@ TEST(ParseCommandLine, HelpWinsThenVersion) {
                         {"--bogus", "-h", "1", "2"},
                         {"-5", "--help"},
                         {"--version", "--help"}};
-  for (const Args& args : helps) {
-    const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
-    EXPECT_TRUE(parsed.options.help) << args.front();
-    EXPECT_EQ(parsed.error, "") << args.front();
-  }
+  for (const Args& args : helps) EXPECT_TRUE(OptionsOf(args).help) << args.front();
   for (const Args& args : {Args{"--version"}, Args{"-V", "--bogus"}}) {
-    const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
-    EXPECT_TRUE(parsed.options.version && !parsed.options.help);
-    EXPECT_EQ(parsed.error, "");
+    const cli::CliOptions o = OptionsOf(args);
+    EXPECT_TRUE(o.version && !o.help);
   }
-  EXPECT_FALSE(cli::ParseCommandLine({"--", "-h"}).options.help);
-  EXPECT_EQ(cli::ParseCommandLine({"--picture", "--help", "1"}).error,
+  EXPECT_FALSE(OptionsOf({"--", "-h"}).help);
+  EXPECT_EQ(ErrorOf({"--picture", "--help", "1"}),
             "--picture '--help': the file name must end in .png, .ppm or .pbm");
   EXPECT_STREQ(cli::kVersion, "mcarea-cli (mcarea) 1.0.0");
 }

@@ -36,12 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       args.back() += static_cast<char>(data[i]);
     }
   }
-  const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
-  const cli::ParsedCommandLine again = cli::ParseCommandLine(args);
-  if (parsed.error != again.error) Fail("the same arguments gave different results");
-  if (!parsed.error.empty() || parsed.options.help || parsed.options.version) return 0;
+  const base::Result<cli::CliOptions> parsed = cli::ParseCommandLine(args);
+  const base::Result<cli::CliOptions> again = cli::ParseCommandLine(args);
+  if (parsed.Ok() != again.Ok() ||
+      (!parsed.Ok() && parsed.Failure().message != again.Failure().message)) {
+    Fail("the same arguments gave different results");
+  }
+  if (!parsed || parsed->help || parsed->version) return 0;
 
-  const cli::CliOptions& o = parsed.options;
+  const cli::CliOptions& o = parsed.Value();
   const cli::StudyOptions& study = o.study;
   if (study.repeat && (*study.repeat < 1 || *study.repeat > 1000000)) Fail("repeat out of range");
   if (study.repeat && (o.picture || study.trace)) Fail("--repeat with a picture or a trace");
