@@ -53,6 +53,8 @@ bool KernelSupported(KernelKind kind) {
       return Avx2Kernel() != nullptr;
     case KernelKind::kAvx512:
       return Avx512Kernel() != nullptr;
+    case KernelKind::kWasmSimd:
+      return WasmSimdKernel() != nullptr;
   }
   return false;
 }
@@ -62,6 +64,7 @@ const SamplingKernel& SelectKernel(KernelKind kind) {
   if (kind == KernelKind::kAvx2 && Avx2Kernel()) return *Avx2Kernel();
   if (const SamplingKernel* fastest = Avx512Kernel()) return *fastest;
   if (const SamplingKernel* wide = Avx2Kernel()) return *wide;
+  if (const SamplingKernel* vectors = WasmSimdKernel()) return *vectors;
   return kPortable;
 }
 
@@ -75,6 +78,8 @@ const char* KernelName(KernelKind kind) {
       return "avx2";
     case KernelKind::kAvx512:
       return "avx512";
+    case KernelKind::kWasmSimd:
+      return "wasm_simd128";
   }
   return "?";
 }

@@ -48,7 +48,7 @@ class DotMarker {
   int marked_ = 0;
 };
 
-enum class KernelKind { kAuto, kPortable, kAvx2, kAvx512 };
+enum class KernelKind { kAuto, kPortable, kAvx2, kAvx512, kWasmSimd };
 
 // The machine-specific inner loops. Blocks are 64-byte aligned GeneratorBlocks.
 struct SamplingKernel {
@@ -76,5 +76,6 @@ const char* KernelName(KernelKind kind);
 const SamplingKernel& PortableKernel();
 const SamplingKernel* Avx2Kernel();
 const SamplingKernel* Avx512Kernel();
+const SamplingKernel* WasmSimdKernel();
 
 }  // namespace estimation

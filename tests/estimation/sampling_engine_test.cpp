@@ -179,7 +179,7 @@ TEST_P(SamplingEngineTest, MillionsOfPoints) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SamplingEngineTest,
                          ::testing::Values(KernelKind::kPortable, KernelKind::kAvx2,
-                                           KernelKind::kAvx512),
+                                           KernelKind::kAvx512, KernelKind::kWasmSimd),
                          [](const auto& info) { return std::string(KernelName(info.param)); });
 
 TEST(SamplingEngine, DefaultOptionsSplitLargeRuns) {
