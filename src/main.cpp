@@ -6,4 +6,5 @@ int main() {
   gui::Application.Initialize();
   gui::Application.CreateForm<TForm1>(Form1);
   gui::Application.Run();
+  return 0;
 }

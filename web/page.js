@@ -1,0 +1,137 @@
+// The page around the program: it picks the module the browser can run, passes on the address's
+// seed and number of points, shows the seed of each run under the window and, once the program
+// has ended, its exit status and a way to start it again. The address is outside input: its
+// values are only ever shown as text and read as numbers.
+(function () {
+  "use strict";
+
+  var state = document.getElementById("mcarea-state");
+  var seedLine = document.getElementById("mcarea-seed");
+  var warning = document.getElementById("mcarea-warning");
+  var below = document.getElementById("mcarea-below");
+  var screen = document.getElementById("mcarea-screen");
+  var params = new URLSearchParams(window.location.search);
+
+  // A seed is a decimal number 0 ... 4294967295 without sign or leading zeros, as the batch
+  // front end reads --seed; anything else falls back to the clock.
+  function readSeed(text) {
+    if (text === null) return { seed: null };
+    if (!/^(0|[1-9][0-9]{0,9})$/.test(text) || Number(text) > 4294967295) {
+      var shown = text.length > 40 ? text.slice(0, 40) + "\u2026" : text;
+      return {
+        seed: null,
+        error: "The address's seed \u201c" + shown + "\u201d is not a whole number from 0 to " +
+          "4294967295: each run is seeded from the clock instead.",
+      };
+    }
+    return { seed: Number(text) };
+  }
+
+  // The browser has 128-bit vectors in WebAssembly when it accepts a module that splats one.
+  function hasVectors() {
+    var probe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+      10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
+    try {
+      return WebAssembly.validate(probe);
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // Threads need shared memory, which a browser gives only to a cross-origin isolated page.
+  function canShareMemory() {
+    return window.crossOriginIsolated === true && typeof SharedArrayBuffer === "function";
+  }
+
+  function chooseModule() {
+    if (typeof window.mcareaModule === "string") return window.mcareaModule;
+    if (!hasVectors()) return "mcarea-portable";
+    return canShareMemory() ? "mcarea-threads" : "mcarea";
+  }
+
+  function repeatLink(seed) {
+    var query = new URLSearchParams();
+    query.set("seed", String(seed));
+    var edit = screen.querySelector("input");
+    if (edit && edit.value !== "") query.set("n", edit.value);
+    var link = document.createElement("a");
+    link.href = "?" + query.toString();
+    link.textContent = "repeat it";
+    return link;
+  }
+
+  function showSeed(seed, fixed) {
+    if (fixed) {
+      seedLine.textContent = "Every run uses the seed " + seed + " from the address.";
+    } else {
+      seedLine.replaceChildren("The last run was seeded with " + seed + " (", repeatLink(seed), ").");
+    }
+  }
+
+  function placeBelow(frame) {
+    var box = frame.getBoundingClientRect();
+    below.style.left = Math.round(box.left + window.scrollX) + "px";
+    below.style.top = Math.round(box.bottom + window.scrollY + 12) + "px";
+  }
+
+  function ended(text) {
+    screen.replaceChildren();
+    below.style.left = "";
+    below.style.top = "";
+    state.replaceChildren(text);
+    var again = document.createElement("button");
+    again.type = "button";
+    again.id = "mcarea-again";
+    again.textContent = "Start again";
+    again.addEventListener("click", function () { window.location.reload(); });
+    state.appendChild(again);
+    again.focus();
+  }
+
+  var seed = readSeed(params.get("seed"));
+  if (seed.error) {
+    warning.textContent = seed.error;
+    warning.hidden = false;
+  }
+  var name = chooseModule();
+  var finished = false;
+  var options = {
+    mcareaRoot: screen,
+    onSeedRead: function (used) { showSeed(used, seed.seed !== null); },
+    onWindowShown: function (frame) {
+      var n = params.get("n");
+      var edit = frame.querySelector("input");
+      if (n !== null && edit) edit.value = n;
+      placeBelow(frame);
+      state.textContent = "";
+      if (seed.seed !== null) {
+        showSeed(seed.seed, true);
+      } else {
+        seedLine.textContent = "Each run is seeded from the clock; the seed it used shows here.";
+      }
+    },
+    onExit: function (status) {
+      finished = true;
+      ended("mcarea has ended with exit status " + status + ".");
+    },
+    onAbort: function (what) {
+      if (finished) return;
+      finished = true;
+      ended("mcarea stopped: " + String(what) + ".");
+    },
+  };
+  if (seed.seed !== null) options.mcareaSeed = seed.seed;
+  document.documentElement.dataset.module = name;
+
+  var script = document.createElement("script");
+  script.src = name + ".js";
+  script.onload = function () {
+    window.createMcarea(options).catch(function (error) {
+      if (!finished) ended("mcarea could not start: " + String(error) + ".");
+    });
+  };
+  script.onerror = function () {
+    ended("mcarea could not be loaded (" + name + ".js).");
+  };
+  document.head.appendChild(script);
+})();
