@@ -162,7 +162,7 @@ std::unique_ptr<QChart> HistogramChart(const std::vector<double>& estimates,
   return chart;
 }
 
-std::string SaveChart(QChart& chart, const std::string& path) {
+base::Status SaveChart(QChart& chart, const std::string& path) {
   QGraphicsScene scene;
   scene.addItem(&chart);
   chart.resize(kWidth, kHeight);
@@ -198,7 +198,8 @@ std::string SaveChart(QChart& chart, const std::string& path) {
   }
   scene.removeItem(&chart);
   if (problem.empty() && !QFile::exists(file)) problem = "cannot write " + path;
-  return problem;
+  if (!problem.empty()) return base::Error{"WriteError", problem};
+  return {};
 }
 
 }  // namespace plot

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "plot/plot_data.h"
 
 class QChart;
@@ -19,8 +20,7 @@ std::unique_ptr<QChart> ConvergenceChart(const std::vector<TracePoint>& trace,
 std::unique_ptr<QChart> HistogramChart(const std::vector<double>& estimates,
                                        const std::string& title);
 
-// Draws the chart into an SVG or PNG file by the file's extension; empty on success, else what
-// went wrong.
-std::string SaveChart(QChart& chart, const std::string& path);
+// Draws the chart into an SVG or PNG file by the file's extension; fails with what went wrong.
+base::Status SaveChart(QChart& chart, const std::string& path);
 
 }  // namespace plot

@@ -92,18 +92,17 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {name, nullptr};
   QApplication app(qt_argc, qt_argv);
 
-  std::string error;
   std::unique_ptr<QChart> chart;
   if (histogram) {
-    const std::vector<double> estimates = plot::ReadEstimates(text, error);
-    if (!error.empty()) return Fail(files[0] + ": " + error);
-    chart = plot::HistogramChart(estimates, title.empty() ? "Estimates of repeated runs" : title);
+    const auto estimates = plot::ReadEstimates(text);
+    if (!estimates) return Fail(files[0] + ": " + estimates.Failure().message);
+    chart = plot::HistogramChart(*estimates, title.empty() ? "Estimates of repeated runs" : title);
   } else {
-    const std::vector<plot::TracePoint> trace = plot::ReadTrace(text, error);
-    if (!error.empty()) return Fail(files[0] + ": " + error);
-    chart = plot::ConvergenceChart(trace, title.empty() ? "Convergence of the estimate" : title);
+    const auto trace = plot::ReadTrace(text);
+    if (!trace) return Fail(files[0] + ": " + trace.Failure().message);
+    chart = plot::ConvergenceChart(*trace, title.empty() ? "Convergence of the estimate" : title);
   }
-  const std::string problem = plot::SaveChart(*chart, files[1]);
-  if (!problem.empty()) return Fail(problem);
+  const base::Status saved = plot::SaveChart(*chart, files[1]);
+  if (!saved) return Fail(saved.Failure().message);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace plot {
 
@@ -38,6 +39,10 @@ std::vector<std::string> Split(const std::string& line, char separator) {
   return fields;
 }
 
+base::Error Refused(std::string reason) {
+  return {"InputError", std::move(reason)};
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   for (std::string& line : Split(text, '\n')) {
@@ -49,7 +54,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-std::vector<TracePoint> ReadTrace(const std::string& text, std::string& error) {
+base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text) {
   std::vector<TracePoint> points;
   const std::vector<std::string> lines = Lines(text);
   std::vector<std::string> header;
@@ -73,16 +78,15 @@ std::vector<TracePoint> ReadTrace(const std::string& text, std::string& error) {
       n = field("n"), s = field("S"), low = field("ci95_low"), high = field("ci95_high");
     }
     if (!n || !s || !low || !high || *n < 1) {
-      error = "line " + std::to_string(i + 1) + " is not a trace row";
-      return {};
+      return Refused("line " + std::to_string(i + 1) + " is not a trace row");
     }
     points.push_back({*n, *s, *low, *high});
   }
-  if (points.empty()) error = "the trace has no rows";
+  if (points.empty()) return Refused("the trace has no rows");
   return points;
 }
 
-std::vector<double> ReadEstimates(const std::string& text, std::string& error) {
+base::Result<std::vector<double>> ReadEstimates(const std::string& text) {
   std::vector<double> values;
   const std::vector<std::string> lines = Lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -91,12 +95,11 @@ std::vector<double> ReadEstimates(const std::string& text, std::string& error) {
     const std::optional<double> value =
         line.front() == '{' ? JsonField(line, "S_value") : Number(line);
     if (!value) {
-      error = "line " + std::to_string(i + 1) + " is not an estimate";
-      return {};
+      return Refused("line " + std::to_string(i + 1) + " is not an estimate");
     }
     values.push_back(*value);
   }
-  if (values.empty()) error = "there are no estimates";
+  if (values.empty()) return Refused("there are no estimates");
   return values;
 }
 

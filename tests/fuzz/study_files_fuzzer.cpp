@@ -20,13 +20,12 @@ namespace {
 }
 
 void ReadAnyText(const std::string& text) {
-  std::string error;
-  const std::vector<plot::TracePoint> trace = plot::ReadTrace(text, error);
-  if (trace.empty() == error.empty()) Fail("a trace neither read nor refused");
-  error.clear();
-  const std::vector<double> values = plot::ReadEstimates(text, error);
-  if (values.empty() == error.empty()) Fail("estimates neither read nor refused");
-  if (values.empty()) return;
+  const auto trace = plot::ReadTrace(text);
+  if (trace.Ok() && trace->empty()) Fail("a trace read without rows");
+  const auto estimates = plot::ReadEstimates(text);
+  if (estimates.Ok() && estimates->empty()) Fail("estimates read without values");
+  if (!estimates) return;
+  const std::vector<double>& values = *estimates;
   const plot::Histogram h = plot::MakeHistogram(values);
   double area = 0;
   for (const double d : h.density) area += d * h.width;
@@ -46,10 +45,9 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
   }
   if (points.empty()) return;
   for (const cli::TraceFormat format : {cli::TraceFormat::kCsv, cli::TraceFormat::kJsonLines}) {
-    std::string error;
-    const std::vector<plot::TracePoint> read =
-        plot::ReadTrace(cli::TraceText(points, format), error);
-    if (!error.empty() || read.size() != points.size()) Fail("the trace does not read back");
+    const auto read_back = plot::ReadTrace(cli::TraceText(points, format));
+    if (!read_back || read_back->size() != points.size()) Fail("the trace does not read back");
+    const std::vector<plot::TracePoint>& read = *read_back;
     for (std::size_t k = 0; k < read.size(); ++k) {
       const study::EstimateSummary e = study::Summarize(points[k].hits, points[k].n);
       if (read[k].n != static_cast<double>(points[k].n) || read[k].s != e.s ||
