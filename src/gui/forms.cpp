@@ -1,8 +1,13 @@
 #include "gui/forms.h"
 
 #include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
 
+#include "gui/controls.h"
 #include "gui/embedded_resources.h"
+#include "gui/form_reader.h"
 #include "gui/gui_errors.h"
 #include "gui/stored_values.h"
 
@@ -42,6 +47,48 @@ void TForm::Construct() {
   const EmbeddedResource* definition = FindEmbeddedResource(resource);
   if (!definition) throw EReadError("Stored window definition " + resource + " not found");
   ConstructFrom({definition->data, definition->size});
+}
+
+// Fills the window from its stored definition: the window's own properties, then each control
+// record in stored order, created by class name and bound to the window's published names.
+void TForm::ConstructFrom(std::span<const std::uint8_t> definition) {
+  const ComponentRecord root = ReadComponentStream(definition);
+  if (root.class_name != ClassName()) {
+    throw EReadError("Stored window definition is for class " + root.class_name + ", not " +
+                     ClassName());
+  }
+  Publish(published_);
+  SetName(root.name);
+  ApplyStoredProperties(*this, root, *this);
+
+  std::set<std::string> names{root.name};
+  for (const ComponentRecord& record : root.children) {
+    std::unique_ptr<TControl> control = CreateControlByClassName(record.class_name, *this);
+    if (!control) throw EClassNotFound("Class \"" + record.class_name + "\" not found");
+    if (record.name.empty() || !names.insert(record.name).second) {
+      throw EReadError("Stored definition holds a second component named \"" + record.name + "\"");
+    }
+    if (!record.children.empty()) {
+      throw EReadError("Stored control " + record.name + " (" + record.class_name +
+                       ") cannot hold other controls");
+    }
+    control->SetName(record.name);
+    ApplyStoredProperties(*control, record, *this);
+    if (!published_.BindField(record.name, control.get())) {
+      throw EReadError("Stored control " + record.name + " is a " + record.class_name +
+                       ", but the field " + ClassName() + "." + record.name + " is not");
+    }
+    AddControl(std::move(control));
+  }
+  // A field left unbound would be a null control the first time a handler touches it.
+  for (const std::string& field : published_.FieldOrder()) {
+    if (!FindControl(field)) {
+      throw EReadError("Stored window definition has no control for the field " +
+                       std::string(ClassName()) + "." + field);
+    }
+  }
+  for (const auto& control : Controls()) control->Loaded();
+  ApplyTabOrder();
 }
 
 // The controls go first: their native widgets live inside the window's.

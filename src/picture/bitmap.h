@@ -1,15 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace picture {
 
-// A raster of 0xRRGGBB colours, row by row from the top-left pixel. New pixels are black.
+// A raster of 0xRRGGBB colours, row by row from the top-left pixel. New pixels are black. One
+// picture's pixels: moved, never copied by accident; whoever draws on it says when it changed
+// (the canvas, to its owner).
 class TBitmap {
  public:
   TBitmap(int width, int height);
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+  TBitmap(TBitmap&&) = default;
+  TBitmap& operator=(TBitmap&&) = default;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -17,13 +22,6 @@ class TBitmap {
   std::uint32_t Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
   void SetPixel(int x, int y, std::uint32_t color) { pixels_[Index(x, y)] = color; }
   const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
-
-  // Called after every drawing that changed (or may have changed) pixels: the repaint request
-  // a picture control listens to. Never repaints by itself.
-  std::function<void()> OnChange;
-  void Changed() const {
-    if (OnChange) OnChange();
-  }
 
  private:
   std::size_t Index(int x, int y) const {

@@ -36,13 +36,13 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     Fill(x1, y1, x1 + 1, y2, Pen.Color);
     Fill(x2 - 1, y1, x2, y2, Pen.Color);
   }
-  bitmap_.Changed();
+  Changed();
 }
 
 void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
   RequireSurface();
   if (Brush.Style == bsSolid) Fill(x1, y1, x2, y2, Brush.Color);
-  bitmap_.Changed();
+  Changed();
 }
 
 void TCanvas::LineTo(int x, int y) {
@@ -69,13 +69,13 @@ void TCanvas::LineTo(int x, int y) {
     }
   }
   PenPos = {x, y};
-  bitmap_.Changed();
+  Changed();
 }
 
 void TCanvas::SetPixel(int x, int y, std::uint32_t color) {
   RequireSurface();
   Plot(x, y, color);
-  bitmap_.Changed();
+  Changed();
 }
 
 std::uint32_t TCanvas::Pixel(int x, int y) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "picture/bitmap.h"
 #include "picture/drawing_surface.h"
@@ -34,7 +36,10 @@ struct TPoint {
 // outside the bitmap are skipped without error.
 class TCanvas : public DrawingSurface {
  public:
-  explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+  // on_change is called after every drawing that changed (or may have changed) pixels: the
+  // repaint request the picture that owns the bitmap passes on. It never repaints by itself.
+  explicit TCanvas(TBitmap& bitmap, std::function<void()> on_change = nullptr)
+      : bitmap_(bitmap), on_change_(std::move(on_change)) {}
 
   TPen Pen;
   TBrush Brush;
@@ -52,8 +57,12 @@ class TCanvas : public DrawingSurface {
   void Plot(int x, int y, std::uint32_t color);
   void Fill(int x1, int y1, int x2, int y2, std::uint32_t color);
   void RequireSurface() const;
+  void Changed() const {
+    if (on_change_) on_change_();
+  }
 
   TBitmap& bitmap_;
+  std::function<void()> on_change_;
 };
 
 }  // namespace picture

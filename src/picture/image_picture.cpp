@@ -7,18 +7,16 @@ namespace picture {
 TCanvas& ImagePicture::Canvas() {
   if (!canvas_) {
     bitmap_ = std::make_unique<TBitmap>(width_, height_);
-    bitmap_->OnChange = [this] {
+    canvas_ = std::make_unique<TCanvas>(*bitmap_, [this] {
       if (OnChange) OnChange();
-    };
-    canvas_ = std::make_unique<TCanvas>(*bitmap_);
-    bitmap_->Changed();
+    });
+    if (OnChange) OnChange();
   }
   return *canvas_;
 }
 
 std::unique_ptr<TBitmap> ImagePicture::TakeBitmap() {
   canvas_.reset();
-  if (bitmap_) bitmap_->OnChange = nullptr;
   return std::move(bitmap_);
 }
 

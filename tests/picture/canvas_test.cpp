@@ -80,8 +80,7 @@ TEST(Canvas, BoxesAndLinesFollowTheirEdgeRules) {
 TEST(Canvas, PointsOutsideAreSkippedAndEveryDrawingAsksForARepaint) {
   TBitmap b(4, 4);
   int changes = 0;
-  b.OnChange = [&] { ++changes; };
-  TCanvas canvas(b);
+  TCanvas canvas(b, [&] { ++changes; });
   canvas.SetPixel(-1, 0, 0xFFFFFF);
   canvas.SetPixel(4, 4, 0xFFFFFF);
   canvas.FillRect(-10, -10, 2, 2);
