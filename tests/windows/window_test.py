@@ -36,6 +36,13 @@ class Program:
         code, out, _ = wine_session.run_captured(["wine", PROBE], self.env, timeout=60)
         return json.loads(out) if code == 0 and out.strip() else []
 
+    def set_edit(self, text):
+        """Puts a text into Edit1 at once, as a paste would."""
+        code, _, err = wine_session.run_captured(["wine", PROBE, "--set-edit", text], self.env,
+                                                 timeout=60)
+        if code != 0:
+            raise AssertionError(f"the probe found no edit control: {err}")
+
     def window(self, title=None, dialog=False, active=False):
         for top in self.probe():
             if dialog != (top["class"] == "#32770"):
@@ -321,6 +328,71 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(len(lines), 1, err)
         self.assertRegex(lines[0], r"^mcarea: cannot show the window: creating the window failed")
         self.assertEqual(out, "")
+
+
+class WineSession(unittest.TestCase):
+    """Tests on a private display of their own size, in a Wine session of their own (a running
+    one keeps the screen it started on)."""
+
+    SCREEN = "1024x768"
+
+    @classmethod
+    def setUpClass(cls):
+        wine_session.stop_wineserver(PREFIX)
+        cls.display = wine_session.PrivateDisplay(cls.SCREEN).__enter__()
+        wine_session.keep_wineserver(PREFIX)
+
+    @classmethod
+    def tearDownClass(cls):
+        wine_session.stop_wineserver(PREFIX)
+        cls.display.__exit__(None, None, None)
+
+    def start(self):
+        program = Program(self.display.name)
+        self.addCleanup(program.kill)
+        return program
+
+
+class ErrorBoxOnASmallScreen(WineSession):
+    SCREEN = "800x600"
+
+    def test_a_text_taller_than_the_screen_scrolls_and_both_buttons_work(self):
+        program = self.start()
+        long_n = "7" * 5000
+        message = f'"{long_n}" is an invalid integer.' + INSTRUCTIONS
+        program.set_edit(long_n)
+        program.keys("space")
+        box = program.dialog()
+        self.assertIsNotNone(box, "no error dialog")
+        left, top, width, height = box["outer"]
+        self.assertTrue(0 <= left and left + width <= 800 and 0 <= top and top + height <= 600,
+                        f"the box {box['outer']} is not on the 800 x 600 screen")
+        texts = [c for c in box["children"] if c["text"].startswith('"7777')]
+        self.assertEqual(len(texts), 1)
+        self.assertEqual(texts[0]["text"], message)
+        self.assertTrue(texts[0]["style"] & 0x00200000, "the text has no scroll bar")  # WS_VSCROLL
+        buttons = {c["text"]: c for c in box["children"] if c["class"] == "Button"}
+        self.assertEqual(list(buttons), ["&OK", "Cancel"])
+        for button in buttons.values():
+            x, y, w, h = button["bounds"]
+            self.assertTrue(x >= 0 and y >= 0 and x + w <= box["client"][2] and
+                            y + h <= box["client"][3], f"{button['text']} outside the box")
+        program.screenshot(os.path.join(WORK, "long_error_box_800x600.png"))
+
+        def click(name):
+            x, y, w, h = buttons[name]["bounds"]
+            program.point_at(box, x + w // 2, y + h // 2)
+            program.xdotool("click", "1")
+
+        click("&OK")
+        self.assertTrue(program.no_dialog())
+        self.assertIsNone(program.process.poll(), "OK ended the program")
+        program.click_empty_spot()
+        program.keys("space")
+        box = program.dialog()
+        self.assertIsNotNone(box, "no second error dialog")
+        click("Cancel")
+        self.assertEqual(program.exit_code(), 0)
 
 
 def normalise_lines(text):

@@ -1,6 +1,7 @@
 // The Win32 widget set's error box: a dialog of our own in the system message box's form (error
 // icon, the text, "&OK" and "Cancel"), so that its button texts do not follow the system's
-// language, O is OK's accelerator, and a long text is broken into lines within the screen.
+// language, O is OK's accelerator, and a long text is broken into lines within the screen. A
+// text taller than the work area scrolls inside the box, so the box and its buttons stay on it.
 #include <windows.h>
 
 #include <algorithm>
@@ -82,6 +83,18 @@ void Place(HWND dialog, int id, int x, int y, int width, int height) {
   SetWindowPos(GetDlgItem(dialog, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Replaces the text's static control by a scrolling one of the same id, which draws the text as
+// the static does; the scroll bar and the mouse wheel move it.
+void MakeTextScroll(HWND dialog, const std::wstring& text) {
+  DestroyWindow(GetDlgItem(dialog, kTextId));
+  const HWND scrolling = win32::Checked(
+      CreateWindowExW(0, win32::kScrollTextClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                      0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)),
+                      win32::Instance(), nullptr),
+      "creating the error box's text");
+  (void)scrolling;
+}
+
 // Lays the box out as the system's message box does: icon and text side by side, the buttons
 // right-aligned below; centred on its owner and kept inside the work area.
 void LayOut(HWND dialog, const BoxTexts& texts) {
@@ -109,15 +122,32 @@ void LayOut(HWND dialog, const BoxTexts& texts) {
   const int button_width = std::max<int>(75, std::max(ok.cx, cancel.cx) + 16);
   const int button_height = std::max<int>(23, text.cy > 0 ? ok.cy + 10 : 23);
   const int text_left = kMargin + icon + kMargin;
-  const int body_height = std::max<int>(icon, text.cy);
-  const int client_width = std::max(text_left + static_cast<int>(text.cx) + kMargin,
-                                    2 * kMargin + 2 * button_width + kGap);
+  // A text taller than the room the work area leaves for it scrolls in that room.
+  const int room_for_text =
+      (work.bottom - work.top) - (frame.bottom - frame.top) - (3 * kMargin + button_height);
+  const bool scrolls = text.cy > std::max(room_for_text, icon);
+  const int text_width = text.cx + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  const int text_height = scrolls ? std::max(room_for_text, icon) : text.cy;
+  if (scrolls) MakeTextScroll(dialog, texts.text);
+  const int body_height = std::max<int>(icon, text_height);
+  const int client_width =
+      std::max(text_left + text_width + kMargin, 2 * kMargin + 2 * button_width + kGap);
   const int buttons_top = kMargin + body_height + kMargin;
   const int client_height = buttons_top + button_height + kMargin;
 
   Place(dialog, kIconId, kMargin, kMargin, icon, icon);
-  Place(dialog, kTextId, text_left, kMargin + std::max<int>(0, (icon - text.cy) / 2), text.cx,
-        text.cy);
+  Place(dialog, kTextId, text_left, kMargin + std::max<int>(0, (icon - text_height) / 2),
+        text_width, text_height);
+  if (scrolls) {
+    SCROLLINFO range{sizeof range,
+                     SIF_RANGE | SIF_PAGE,
+                     0,
+                     static_cast<int>(text.cy) - 1,
+                     static_cast<UINT>(text_height),
+                     0,
+                     0};
+    SetScrollInfo(GetDlgItem(dialog, kTextId), SB_VERT, &range, FALSE);
+  }
   const int cancel_left = client_width - kMargin - button_width;
   Place(dialog, IDOK, cancel_left - kGap - button_width, buttons_top, button_width, button_height);
   Place(dialog, IDCANCEL, cancel_left, buttons_top, button_width, button_height);
@@ -151,12 +181,87 @@ INT_PTR CALLBACK BoxProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM l
     case WM_CLOSE:
       EndDialog(dialog, IDCANCEL);
       return TRUE;
+    case WM_MOUSEWHEEL:  // from the focused button: scrolls a text that scrolls
+      SendDlgItemMessageW(dialog, kTextId, message, wparam, lparam);
+      return TRUE;
     default:
       return FALSE;
   }
 }
 
 }  // namespace
+
+namespace win32 {
+
+LRESULT CALLBACK ScrollTextProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  SCROLLINFO at{sizeof at, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(window, SB_VERT, &at);
+  int position = at.nPos;
+  const auto line = [window] { return static_cast<int>(TextSize(window, L"0", 1000).cy); };
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      RECT client{};
+      GetClientRect(window, &client);
+      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+      const HGDIOBJ old = SelectObject(dc, DefaultFont());
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+      text.resize(static_cast<std::size_t>(
+          GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+      RECT shown{0, -position, client.right, at.nMax + 1 - position};
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &shown, kTextFormat);
+      SelectObject(dc, old);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_VSCROLL:
+      switch (LOWORD(wparam)) {
+        case SB_LINEUP:
+          position -= line();
+          break;
+        case SB_LINEDOWN:
+          position += line();
+          break;
+        case SB_PAGEUP:
+          position -= static_cast<int>(at.nPage);
+          break;
+        case SB_PAGEDOWN:
+          position += static_cast<int>(at.nPage);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          position = at.nTrackPos;
+          break;
+        case SB_TOP:
+          position = 0;
+          break;
+        case SB_BOTTOM:
+          position = at.nMax;
+          break;
+        default:
+          break;
+      }
+      break;
+    case WM_MOUSEWHEEL:
+      position -= GET_WHEEL_DELTA_WPARAM(wparam) * 3 * line() / WHEEL_DELTA;
+      break;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+  const int last = std::max(0, at.nMax + 1 - static_cast<int>(at.nPage));
+  position = std::clamp(position, 0, last);
+  if (position != at.nPos) {
+    SCROLLINFO moved{sizeof moved, SIF_POS, 0, 0, 0, position, 0};
+    SetScrollInfo(window, SB_VERT, &moved, TRUE);
+    InvalidateRect(window, nullptr, FALSE);
+  }
+  return 0;
+}
+
+}  // namespace win32
 
 DialogChoice ShowErrorBox(const std::string& caption, const std::string& text) {
   // The form of the message box of style 17 (MB_OKCANCEL | MB_ICONHAND): error icon, "&OK" the

@@ -25,6 +25,7 @@ std::vector<HWND> navigable;
 
 const wchar_t kFormClass[] = L"McareaForm";
 const wchar_t kPictureClass[] = L"McareaPicture";
+const wchar_t kScrollTextClass[] = L"McareaScrollText";
 
 HINSTANCE Instance() {
   return GetModuleHandleW(nullptr);
@@ -94,6 +95,14 @@ void RegisterClasses(HICON icon, HICON small_icon) {
   picture.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   picture.lpszClassName = kPictureClass;
   if (!RegisterClassExW(&picture)) CannotShowTheWindow("registering the picture class");
+
+  WNDCLASSEXW text{};
+  text.cbSize = sizeof text;
+  text.lpfnWndProc = ScrollTextProcedure;
+  text.hInstance = Instance();
+  text.hCursor = form.hCursor;
+  text.lpszClassName = kScrollTextClass;
+  if (!RegisterClassExW(&text)) CannotShowTheWindow("registering the scrolling text class");
 }
 
 HFONT DefaultFont() {

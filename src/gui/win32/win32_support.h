@@ -23,10 +23,13 @@ HWND Checked(HWND window, const char* what);
 
 extern const wchar_t kFormClass[];
 extern const wchar_t kPictureClass[];
+// The error box's text when it is taller than the screen: it scrolls.
+extern const wchar_t kScrollTextClass[];
 // Registers the classes above (with the procedures the controls define); once.
 void RegisterClasses(HICON icon, HICON small_icon);
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK PictureProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK ScrollTextProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The system's message font, which every control uses (no control stores a font).
 HFONT DefaultFont();

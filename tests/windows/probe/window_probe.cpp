@@ -1,7 +1,9 @@
 // Runs beside the program under Wine and prints, as one JSON object, what the system knows of
 // every visible top-level window of other processes: title, class, client area on the screen,
 // and each child control's class, text, bounds and whether it has the keyboard focus. The tests
-// read the window's state through it rather than through pixels.
+// read the window's state through it rather than through pixels. `window_probe --set-edit TEXT`
+// instead puts TEXT into the first edit control of those windows, as a paste would (typing
+// thousands of characters with the keys would take minutes).
 #include <windows.h>
 
 #include <cstdio>
@@ -87,9 +89,23 @@ const char* Boolean(bool value) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The coordinates of windows that scale with the screen's dpi, unconverted.
+  SetProcessDPIAware();
   std::vector<Top> tops;
   EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&tops));
+  if (argc == 3 && std::string(argv[1]) == "--set-edit") {
+    for (Top& top : tops) {
+      EnumChildWindows(top.window, CollectChild, reinterpret_cast<LPARAM>(&top));
+      for (const HWND child : top.children) {
+        if (ClassOf(child) == "Edit") {
+          SendMessageA(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]));
+          return 0;
+        }
+      }
+    }
+    return 1;
+  }
   std::string out = "[";
   for (std::size_t t = 0; t < tops.size(); ++t) {
     Top& top = tops[t];
