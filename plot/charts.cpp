@@ -1,205 +1,309 @@
 #include "plot/charts.h"
 
 #include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QLogValueAxis>
-#include <QtCharts/QValueAxis>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
-#include <QtGui/QImage>
-#include <QtGui/QImageWriter>
-#include <QtGui/QPainter>
-#include <QtSvg/QSvgGenerator>
-#include <QtWidgets/QGraphicsScene>
+#include <QtGui/QFont>
+#include <QtWidgets/QGraphicsSimpleTextItem>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "plot/ticks.h"
 
 namespace plot {
 
 namespace {
 
 constexpr double kExpected = 0.9999;  // 9999 of the 20000 cells count as hits
-constexpr int kWidth = 720;
-constexpr int kHeight = 420;
+constexpr double kP = kExpected / 2;  // the chance of a hit
 
 const QColor kBlue(0, 114, 178);
 const QColor kOrange(230, 159, 0);
+const QColor kGreen(0, 158, 115);
 
-std::unique_ptr<QChart> NewChart(const std::string& title) {
-  auto chart = std::make_unique<QChart>();
-  chart->setTitle(QString::fromStdString(title));
-  chart->setAnimationOptions(QChart::NoAnimation);
-  chart->setBackgroundRoundness(0);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  return chart;
+// σ of S = 2M/n for the true p.
+double TrueSd(double n) { return 2 * std::sqrt(kP * (1 - kP) / n); }
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Sizes follow the figure's height, so that a larger figure is not just more empty space.
+QFont FontOf(QSize size, double factor) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(std::max(9, static_cast<int>(std::lround(size.height() * factor))));
+  return font;
 }
 
-QLineSeries* Line(QChart& chart, const QString& name, const QColor& colour, double width,
-                  Qt::PenStyle style = Qt::SolidLine) {
-  auto* series = new QLineSeries(&chart);  // owned by the chart once added
-  series->setName(name);
-  QPen pen(colour);
-  pen.setWidthF(width);
-  pen.setStyle(style);
-  series->setPen(pen);
-  return series;
+// A chart whose axes run from 0 to 1; the data are placed on them by plot::Axis, so that the
+// ticks and their labels are ours and no value, however large, reaches the toolkit.
+class Chart {
+ public:
+  Chart(QGraphicsScene& scene, const QString& title, QSize figure, QRectF area)
+      : chart_(new QChart), figure_(figure) {
+    scene.addItem(chart_);  // the scene owns it from here
+    chart_->setAnimationOptions(QChart::NoAnimation);
+    chart_->setBackgroundRoundness(0);
+    chart_->setBackgroundPen(Qt::NoPen);
+    chart_->setTitle(title);
+    chart_->setTitleFont(FontOf(figure, 0.034));
+    chart_->setTitleBrush(Qt::black);
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->legend()->setFont(FontOf(figure, 0.026));
+    chart_->setGeometry(area);
+  }
+
+  void SetAxes(const Axis& x, const QString& x_title, const Axis& y, const QString& y_title) {
+    x_ = x, y_ = y;
+    x_axis_ = MakeAxis(x, x_title);
+    y_axis_ = MakeAxis(y, y_title);
+    chart_->addAxis(x_axis_, Qt::AlignBottom);
+    chart_->addAxis(y_axis_, Qt::AlignLeft);
+  }
+
+  QLineSeries* Line(const QString& name, const QColor& colour, double width,
+                    Qt::PenStyle style = Qt::SolidLine) {
+    auto* series = new QLineSeries(chart_);
+    series->setName(name);
+    QPen pen(colour);
+    pen.setWidthF(width * figure_.height() / 540.0);
+    pen.setStyle(style);
+    series->setPen(pen);
+    return series;
+  }
+
+  void Add(QLineSeries* series, double x, double y) const {
+    series->append(x_.Place(x), y_.Place(y));
+  }
+
+  void Attach(QAbstractSeries* series) {
+    chart_->addSeries(series);
+    series->attachAxis(x_axis_);
+    series->attachAxis(y_axis_);
+  }
+
+  // A filled area between two lines (or down to the axis); the chart owns all three.
+  QAreaSeries* Area(QLineSeries* upper, QLineSeries* lower, const QString& name, QColor fill,
+                    const QPen& pen) {
+    auto* area = new QAreaSeries(upper, lower);
+    area->setParent(chart_);
+    area->setName(name);
+    area->setBrush(fill);
+    area->setPen(pen);
+    return area;
+  }
+
+  void HideLegendOf(QAbstractSeries* series) const {
+    for (auto* marker : chart_->legend()->markers(series)) marker->setVisible(false);
+  }
+
+ private:
+  QCategoryAxis* MakeAxis(const Axis& axis, const QString& title) {
+    auto* made = new QCategoryAxis(chart_);
+    made->setRange(0, 1);
+    made->setStartValue(-1e-9);
+    made->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    made->setLabelsFont(FontOf(figure_, 0.026));
+    made->setTitleFont(FontOf(figure_, 0.028));
+    made->setTitleText(title);
+    made->setGridLineColor(QColor(215, 215, 215));
+    double last = -1e-9;
+    for (const Tick& tick : axis.ticks) {
+      const double at = axis.Place(tick.value);
+      if (at <= last || at > 1 + 1e-9) continue;
+      made->append(Text(tick.label), std::min(at, 1.0));
+      last = at;
+    }
+    return made;
+  }
+
+  QChart* chart_;
+  QSize figure_;
+  Axis x_, y_;
+  QCategoryAxis* x_axis_ = nullptr;
+  QCategoryAxis* y_axis_ = nullptr;
+};
+
+Figure NewFigure(const std::string& title, QSize size) {
+  Figure figure{std::make_unique<QGraphicsScene>(0, 0, size.width(), size.height()), size,
+                Text(title)};
+  figure.scene->setBackgroundBrush(Qt::white);
+  return figure;
 }
 
-void Attach(QChart& chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
-  chart.addSeries(series);
-  series->attachAxis(x);
-  series->attachAxis(y);
+// The title above side-by-side panels, centred; returns the height it takes.
+double FigureTitle(Figure& figure) {
+  auto* text = figure.scene->addSimpleText(figure.title, FontOf(figure.size, 0.042));
+  const QRectF box = text->boundingRect();
+  const double height = box.height() * 1.6;
+  text->setPos((figure.size.width() - box.width()) / 2, (height - box.height()) / 2);
+  return height;
 }
 
 }  // namespace
 
-std::unique_ptr<QChart> ConvergenceChart(const std::vector<TracePoint>& trace,
-                                         const std::string& title) {
-  auto chart = NewChart(title);
-  auto* x = new QLogValueAxis(chart.get());
-  x->setBase(10);
-  x->setLabelFormat("%g");
-  x->setTitleText("n, the points so far");
-  x->setRange(1, std::max(10.0, trace.back().n));
-  auto* y = new QValueAxis(chart.get());
-  y->setTitleText("S = 2M / n");
-  y->setRange(0, 2);
-  y->setTickCount(5);
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
+Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string& title,
+                         QSize size) {
+  Figure figure = NewFigure(title, size);
+  const double top = FigureTitle(figure);
+  const double half = size.width() / 2.0, height = size.height() - top;
+  const double first_n = trace.front().n, last_n = trace.back().n;
+  const Axis x = LogAxis(std::min(first_n, 1.0), std::max(last_n, 10.0));
+  const QString n_title = QStringLiteral("n, the points so far");
 
-  auto* upper = new QLineSeries(chart.get());
-  auto* lower = new QLineSeries(chart.get());
-  auto* estimate = Line(*chart, "S", kBlue, 2);
+  // S and its band, on the scale of the last three decades: the early points, which wander
+  // widely, leave the panel rather than flatten the rest.
+  double low = kExpected, high = kExpected;
   for (const TracePoint& p : trace) {
-    upper->append(p.n, p.high);
-    lower->append(p.n, p.low);
-    estimate->append(p.n, p.s);
+    if (p.n < last_n / 1000) continue;
+    low = std::min({low, p.s, p.low});
+    high = std::max({high, p.s, p.high});
   }
-  auto* band = new QAreaSeries(upper, lower);
-  band->setParent(chart.get());
-  band->setName("95% interval");
-  QColor fill = kBlue;
-  fill.setAlpha(60);
-  band->setBrush(fill);
-  band->setPen(Qt::NoPen);
-  Attach(*chart, band, x, y);
-  Attach(*chart, estimate, x, y);
-  auto* expected = Line(*chart, "0.9999, the expected value", kOrange, 1.5, Qt::DashLine);
-  expected->append(1, kExpected);
-  expected->append(x->max(), kExpected);
-  Attach(*chart, expected, x, y);
-  return chart;
+  {
+    Chart chart(*figure.scene, QStringLiteral("The estimate S = 2M/n"), size,
+                QRectF(0, top, half, height));
+    chart.SetAxes(x, n_title, LinearAxis(low, high, 6), QStringLiteral("S"));
+    QLineSeries* upper = chart.Line({}, kBlue, 0);
+    QLineSeries* lower = chart.Line({}, kBlue, 0);
+    QLineSeries* estimate = chart.Line(QStringLiteral("S"), kBlue, 2);
+    for (const TracePoint& p : trace) {
+      chart.Add(upper, p.n, p.high);
+      chart.Add(lower, p.n, p.low);
+      chart.Add(estimate, p.n, p.s);
+    }
+    QColor fill = kBlue;
+    fill.setAlpha(55);
+    chart.Attach(chart.Area(upper, lower, QStringLiteral("its 95% interval"), fill, Qt::NoPen));
+    chart.Attach(estimate);
+    QLineSeries* expected = chart.Line(QStringLiteral("0.9999"), kOrange, 2, Qt::DashLine);
+    chart.Add(expected, x.low, kExpected);
+    chart.Add(expected, x.high, kExpected);
+    chart.Attach(expected);
+  }
+
+  // |S - 0.9999| beside 1.96 σ/√n: the line of slope -1/2 that 95% of runs stay under.
+  const double lowest_bound = 1.96 * TrueSd(x.high);
+  double smallest = lowest_bound / 10, largest = 1.96 * TrueSd(x.low);
+  for (const TracePoint& p : trace) {
+    if (p.distance > 0) smallest = std::min(smallest, std::max(p.distance, lowest_bound / 1000));
+    largest = std::max(largest, p.distance);
+  }
+  {
+    Chart chart(*figure.scene, QStringLiteral("Its distance from 0.9999"), size,
+                QRectF(half, top, half, height));
+    const Axis y = LogAxis(smallest, largest);
+    chart.SetAxes(x, n_title, y, QStringLiteral("|S − 0.9999|"));
+    QLineSeries* distance = chart.Line(QStringLiteral("|S − 0.9999|"), kBlue, 1.5);
+    for (const TracePoint& p : trace) {
+      // A checkpoint exactly at 0.9999 has no place on a logarithmic axis: it goes to the floor.
+      chart.Add(distance, p.n, std::max(p.distance, y.low));
+    }
+    chart.Attach(distance);
+    QLineSeries* bound = chart.Line(QStringLiteral("1.96 σ/√n"), kOrange, 2, Qt::DashLine);
+    QLineSeries* one_sd =
+        chart.Line(QStringLiteral("σ/√n, σ = 2√(p(1 − p)), p = 0.49995"), kGreen, 1.5, Qt::DotLine);
+    for (const double n : {x.low, x.high}) {
+      chart.Add(bound, n, 1.96 * TrueSd(n));
+      chart.Add(one_sd, n, TrueSd(n));
+    }
+    chart.Attach(bound);
+    chart.Attach(one_sd);
+  }
+  QCoreApplication::processEvents();  // lets the charts lay themselves out
+  return figure;
 }
 
-std::unique_ptr<QChart> HistogramChart(const std::vector<double>& estimates,
-                                       const std::string& title) {
-  auto chart = NewChart(title);
-  const Histogram h = MakeHistogram(estimates);
-  const double count = static_cast<double>(estimates.size());
-  double mean = 0;
-  for (const double v : estimates) mean += v;
-  mean /= count;
-  double squares = 0;
-  for (const double v : estimates) squares += (v - mean) * (v - mean);
-  const double sd = estimates.size() > 1 ? std::sqrt(squares / (count - 1)) : 0;
+Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSize size) {
+  Figure figure = NewFigure(title, size);
+  const std::vector<double>& values = estimates.values;
+  const Histogram h = MakeHistogram(values, estimates.points);
+  const Spread spread = SpreadOf(values);
+  const auto bins = static_cast<double>(h.counts.size());
+  const double high_edge = h.low / 2 + h.width / 2 * bins;  // halves: cannot overflow
+  const double right_edge = std::fabs(high_edge) <= std::numeric_limits<double>::max() / 2
+                                ? 2 * high_edge
+                                : std::numeric_limits<double>::max();
 
-  const double high_edge = h.low + h.width * static_cast<double>(h.density.size());
-  const double margin = std::max(h.width, 3 * sd - (high_edge - h.low) / 2);
-  const double left = std::min({h.low, mean - 3.5 * sd, kExpected}) - h.width;
-  const double right = std::max({high_edge, mean + 3.5 * sd, kExpected}) + h.width;
-  (void)margin;
+  // The normal curve the true p predicts, where N is known.
+  const bool theory = estimates.points.has_value();
+  const double sd = theory ? TrueSd(static_cast<double>(*estimates.points)) : 0;
+  double left = std::min(h.low, kExpected), right = std::max(right_edge, kExpected);
+  if (theory) left = std::min(left, kExpected - 4 * sd), right = std::max(right, kExpected + 4 * sd);
+  std::int64_t tallest = 1;
+  for (const std::int64_t c : h.counts) tallest = std::max(tallest, c);
+  const double count = static_cast<double>(values.size());
+  const double peak = theory ? count * h.width / (sd * std::sqrt(2 * std::numbers::pi)) : 0;
 
-  auto* x = new QValueAxis(chart.get());
-  x->setTitleText("S, the estimate of one run");
-  x->setRange(left, right);
-  x->setLabelFormat("%.4g");
-  auto* y = new QValueAxis(chart.get());
-  y->setTitleText("density");
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
+  Chart chart(*figure.scene, figure.title, size, QRectF(0, 0, size.width(), size.height()));
+  const Axis x = LinearAxis(left, right, 8);
+  const Axis y = LinearAxis(0, std::max(static_cast<double>(tallest), peak) * 1.08, 6, true);
+  chart.SetAxes(x, QStringLiteral("S, the estimate of one run"), y,
+                QStringLiteral("runs in the bin"));
 
   // The bars as one stepped outline filled down to zero.
-  auto* outline = new QLineSeries(chart.get());
-  double top = 0;
-  outline->append(h.low, 0);
-  for (std::size_t i = 0; i < h.density.size(); ++i) {
-    const double from = h.low + h.width * static_cast<double>(i);
-    outline->append(from, h.density[i]);
-    outline->append(from + h.width, h.density[i]);
-    top = std::max(top, h.density[i]);
+  QLineSeries* outline = chart.Line({}, kBlue, 1);
+  chart.Add(outline, h.low, 0);
+  for (std::size_t i = 0; i < h.counts.size(); ++i) {
+    const double from = 2 * (h.low / 2 + h.width / 2 * static_cast<double>(i));
+    const double to = 2 * (h.low / 2 + h.width / 2 * static_cast<double>(i + 1));
+    const auto c = static_cast<double>(h.counts[i]);
+    chart.Add(outline, from, c);
+    chart.Add(outline, std::isfinite(to) ? to : right_edge, c);
   }
-  outline->append(high_edge, 0);
-  auto* bars = new QAreaSeries(outline);
-  bars->setParent(chart.get());
-  bars->setName(QString("%1 runs").arg(estimates.size()));
+  chart.Add(outline, right_edge, 0);
   QColor fill = kBlue;
   fill.setAlpha(110);
-  bars->setBrush(fill);
-  bars->setPen(QPen(kBlue, 1));
-  Attach(*chart, bars, x, y);
+  chart.Attach(chart.Area(outline, nullptr, QString("%1 runs").arg(values.size()), fill,
+                          QPen(kBlue, 1)));
 
-  if (sd > 0) {
-    auto* normal =
-        Line(*chart, "normal density of their mean and standard deviation", QColor(0, 0, 0), 1.5);
-    constexpr int kSteps = 200;
+  if (theory) {
+    QLineSeries* normal = chart.Line(
+        QString("normal curve for p = 0.49995, σ = 2√(p(1 − p)/N) = %1")
+            .arg(Text(Significant(sd, 3))),
+        Qt::black, 1.5);
+    constexpr int kSteps = 240;
     for (int i = 0; i <= kSteps; ++i) {
-      const double v = left + (right - left) * i / kSteps;
-      const double z = (v - mean) / sd;
-      const double density = std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi));
-      normal->append(v, density);
-      top = std::max(top, density);
+      const double v = 2 * (x.low / 2 + (x.high / 2 - x.low / 2) * i / kSteps);
+      const double z = (v - kExpected) / sd;
+      chart.Add(normal, v, peak * std::exp(-z * z / 2));
     }
-    Attach(*chart, normal, x, y);
+    chart.Attach(normal);
   }
-  y->setRange(0, top * 1.1);
-  auto* expected = Line(*chart, "0.9999, the expected value", kOrange, 1.5, Qt::DashLine);
-  expected->append(kExpected, 0);
-  expected->append(kExpected, top * 1.1);
-  Attach(*chart, expected, x, y);
-  return chart;
-}
+  QLineSeries* expected = chart.Line(QStringLiteral("0.9999"), kOrange, 2, Qt::DashLine);
+  chart.Add(expected, kExpected, 0);
+  chart.Add(expected, kExpected, y.high);
+  chart.Attach(expected);
 
-base::Status SaveChart(QChart& chart, const std::string& path) {
-  QGraphicsScene scene;
-  scene.addItem(&chart);
-  chart.resize(kWidth, kHeight);
-  QCoreApplication::processEvents();  // lets the chart lay itself out at its size
-  const QRectF area(0, 0, kWidth, kHeight);
-  const QString file = QString::fromStdString(path);
-  std::string problem;
-  if (file.endsWith(".svg", Qt::CaseInsensitive)) {
-    QSvgGenerator svg;
-    svg.setFileName(file);
-    svg.setSize(QSize(kWidth, kHeight));
-    svg.setViewBox(area);
-    svg.setTitle(chart.title());
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-      problem = "cannot write " + path;
-    } else {
-      scene.render(&painter, area, area);
-      painter.end();
+  // The observed mean as a line, one standard deviation to each side as a bar across it.
+  QLineSeries* mean = chart.Line(
+      QString("mean %1 ± sd %2").arg(Text(Significant(spread.mean, 5)), Text(Significant(spread.sd, 3))),
+      kGreen, 2);
+  const double bar = y.high * 0.93;
+  chart.Add(mean, spread.mean, 0);
+  chart.Add(mean, spread.mean, bar);
+  chart.Attach(mean);
+  if (spread.sd > 0) {
+    QLineSeries* sd_bar = chart.Line({}, kGreen, 2);
+    const double half_sd = spread.sd / 2;
+    const double from = std::fabs(spread.mean / 2 - half_sd) <= std::numeric_limits<double>::max() / 2
+                            ? spread.mean - spread.sd
+                            : -std::numeric_limits<double>::max();
+    const double to = std::fabs(spread.mean / 2 + half_sd) <= std::numeric_limits<double>::max() / 2
+                          ? spread.mean + spread.sd
+                          : std::numeric_limits<double>::max();
+    for (const auto& [vx, vy] : {std::pair{from, bar * 0.97}, std::pair{from, bar * 1.03},
+                                 std::pair{from, bar}, std::pair{to, bar},
+                                 std::pair{to, bar * 1.03}, std::pair{to, bar * 0.97}}) {
+      chart.Add(sd_bar, vx, vy);
     }
-  } else {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, area, area);
-    painter.end();
-    QImageWriter writer(file, "png");
-    writer.setQuality(0);  // the smallest file: PNG is lossless at every level
-    if (!writer.write(image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither))) {
-      problem = "cannot write " + path + ": " + writer.errorString().toStdString();
-    }
+    chart.Attach(sd_bar);
+    chart.HideLegendOf(sd_bar);
   }
-  scene.removeItem(&chart);
-  if (problem.empty() && !QFile::exists(file)) problem = "cannot write " + path;
-  if (!problem.empty()) return base::Error{"WriteError", problem};
-  return {};
+  QCoreApplication::processEvents();
+  return figure;
 }
 
 }  // namespace plot

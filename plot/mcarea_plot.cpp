@@ -1,108 +1,125 @@
 // mcarea-plot: draws a run's convergence from its trace, or the histogram of repeated runs'
 // estimates, into an SVG or PNG file, on Qt's offscreen platform (no display needed).
-#include <QtCharts/QChart>
 #include <QtWidgets/QApplication>
+#include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <exception>
 #include <iostream>
-#include <iterator>
-#include <memory>
-#include <sstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "plot/charts.h"
+#include "plot/headroom.h"
+#include "plot/input_file.h"
 #include "plot/plot_data.h"
+#include "plot/plot_options.h"
+#include "plot/render.h"
+#include "cli/atomic_file.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: mcarea-plot [--histogram] [--title TEXT] INPUT OUTPUT\n"
-    "  INPUT   a trace of mcarea-cli --trace (.csv or .jsonl), or with --histogram the\n"
-    "          estimates of mcarea-cli --repeat (one per line, or its --json lines);\n"
-    "          - for standard input\n"
-    "  OUTPUT  the plot, .svg or .png\n";
+// What the toolkit takes for its start and a plot's layout, measured with some to spare.
+constexpr std::size_t kToolkitHeadroom = std::size_t{16} << 20;
 
 int Fail(const std::string& message) {
   std::cerr << "mcarea-plot: " << message << "\n";
   return 1;
 }
 
-bool ReadAll(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
+// Qt's messages: its fatal ones end the program with exit status 1 instead of an abort, a
+// drawing thread that cannot start (a memory limit) ends it before the drawing waits for ever,
+// and its notes about the environment (a missing runtime directory, say) are no concern of a
+// plot.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+    std::fputs("mcarea-plot: out of memory: a drawing thread could not start\n", stderr);
+    std::_Exit(1);
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "mcarea-plot: %s\n", message.toLocal8Bit().constData());
+  }
+  if (type == QtFatalMsg) std::_Exit(1);
 }
 
-bool HasPlotExtension(const std::string& path) {
-  const auto ends = [&](const char* ext) {
-    const std::string e(ext);
-    if (path.size() <= e.size()) return false;
-    std::string tail = path.substr(path.size() - e.size());
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == e;
-  };
-  return ends(".svg") || ends(".png");
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  bool histogram = false;
-  std::string title;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--histogram") {
-      histogram = true;
-    } else if (args[i] == "--title" && i + 1 < args.size()) {
-      title = args[++i];
-    } else if (args[i] == "-h" || args[i] == "--help") {
-      std::cout << kUsage;
-      return 0;
-    } else if (args[i].size() > 1 && args[i][0] == '-') {
-      std::cerr << "mcarea-plot: unknown option " << args[i] << "\n" << kUsage;
-      return 2;
-    } else {
-      files.push_back(args[i]);
+int Run(const plot::Options& options) {
+  const base::Result<std::string> text = plot::ReadInput(options.input);
+  if (!text) return Fail("cannot read " + options.input + ": " + text.Failure().message);
+  base::Result<std::vector<plot::TracePoint>> trace = std::vector<plot::TracePoint>{};
+  base::Result<plot::Estimates> estimates = plot::Estimates{};
+  if (options.histogram) {
+    estimates = plot::ReadEstimates(*text);
+    if (!estimates) return Fail(options.input + ": " + estimates.Failure().message);
+    if (options.points && estimates->points && *estimates->points != *options.points) {
+      return Fail(options.input + ": its runs have N = " + std::to_string(*estimates->points) +
+                  ", not the " + std::to_string(*options.points) + " of --points");
     }
+  } else {
+    trace = plot::ReadTrace(*text);
+    if (!trace) return Fail(options.input + ": " + trace.Failure().message);
   }
-  if (files.size() != 2 || !HasPlotExtension(files[1])) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  std::string text;
-  if (!ReadAll(files[0], text)) return Fail("cannot read " + files[0]);
 
-  // Plots are drawn the same everywhere, with or without a display; Qt's notes about the
-  // environment (a missing runtime directory, say) are no concern of a plot.
+  // The toolkit does not check every allocation of its start and its layouts: short of memory
+  // there, it would crash. What it needs, and the picture, must be there before it starts.
+  const std::size_t picture = options.png ? static_cast<std::size_t>(options.size.width()) *
+                                                options.size.height() * options.scale *
+                                                options.scale * 3
+                                          : 0;
+  if (!plot::HasHeadroom(kToolkitHeadroom + 2 * picture)) return Fail("out of memory");
+
+  // Plots are drawn the same everywhere, with or without a display; without the GLib event
+  // loop, which each drawing thread would set up and which cannot bear a failed allocation.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-      std::cerr << "mcarea-plot: " << message.toStdString() << "\n";
-    }
-  });
+  qputenv("QT_NO_GLIB", "1");
+  qInstallMessageHandler(QtMessage);
   int qt_argc = 1;
   char name[] = "mcarea-plot";
   char* qt_argv[] = {name, nullptr};
   QApplication app(qt_argc, qt_argv);
 
-  std::unique_ptr<QChart> chart;
-  if (histogram) {
-    const auto estimates = plot::ReadEstimates(text);
-    if (!estimates) return Fail(files[0] + ": " + estimates.Failure().message);
-    chart = plot::HistogramChart(*estimates, title.empty() ? "Estimates of repeated runs" : title);
+  plot::Figure figure;
+  if (options.histogram) {
+    plot::Estimates values = std::move(estimates).Value();
+    if (options.points) values.points = options.points;
+    figure = plot::HistogramFigure(
+        values, options.title.value_or("Estimates of repeated runs"), options.size);
   } else {
-    const auto trace = plot::ReadTrace(text);
-    if (!trace) return Fail(files[0] + ": " + trace.Failure().message);
-    chart = plot::ConvergenceChart(*trace, title.empty() ? "Convergence of the estimate" : title);
+    figure = plot::ConvergenceFigure(
+        *trace, options.title.value_or("Convergence of the estimate"), options.size);
   }
-  const base::Status saved = plot::SaveChart(*chart, files[1]);
-  if (!saved) return Fail(saved.Failure().message);
+  const base::Result<QByteArray> data =
+      options.png ? plot::RenderPng(figure, options.scale) : plot::RenderSvg(figure);
+  if (!data) return Fail("cannot write " + options.output + ": " + data.Failure().message);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->constData());
+  const std::string problem = cli::WriteFileAtomically(
+      options.output, std::span(bytes, static_cast<std::size_t>(data->size())));
+  if (!problem.empty()) return Fail("cannot write " + options.output + ": " + problem);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A file size limit fails the write with its reason instead of ending the program midway.
+  std::signal(SIGXFSZ, SIG_IGN);
+  plot::KeepThreadsSmall();
+  try {
+    const base::Result<plot::Options> options =
+        plot::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) {
+      std::cerr << "mcarea-plot: " << options.Failure().message << "\n" << plot::kUsage;
+      return 2;
+    }
+    if (options->help) {
+      std::cout << plot::kUsage << std::flush;
+      return std::cout ? 0 : 1;
+    }
+    return Run(*options);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  } catch (...) {
+    return Fail("an unknown error stopped the plot");
+  }
 }

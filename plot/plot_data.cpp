@@ -1,125 +1,370 @@
 #include "plot/plot_data.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonParseError>
+#include <QtCore/QJsonValue>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <optional>
-#include <sstream>
-#include <utility>
+#include <limits>
+#include <string_view>
 
 namespace plot {
 
 namespace {
 
-std::optional<double> Number(std::string text) {
-  std::replace(text.begin(), text.end(), ',', '.');
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  if (end == begin || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-  return value;
+constexpr double kExpected = 0.9999;
+
+base::Error Refused(std::size_t line, const std::string& why) {
+  return {kInputError, "line " + std::to_string(line) + " " + why};
 }
 
-// The number after "key": in one flat JSON object.
-std::optional<double> JsonField(const std::string& line, const std::string& key) {
-  const std::string quoted = "\"" + key + "\":";
-  const auto at = line.find(quoted);
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t start = at + quoted.size();
-  const std::size_t stop = line.find_first_of(",}", start);
-  if (stop == std::string::npos) return std::nullopt;
-  return Number(line.substr(start, stop - start));
-}
+// The lines of the text with their numbers, empty lines left out.
+struct Line {
+  std::size_t number;
+  std::string_view text;
+};
 
-std::vector<std::string> Split(const std::string& line, char separator) {
-  std::vector<std::string> fields;
-  std::stringstream stream(line);
-  std::string field;
-  while (std::getline(stream, field, separator)) fields.push_back(field);
-  return fields;
-}
-
-base::Error Refused(std::string reason) {
-  return {"InputError", std::move(reason)};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::string& line : Split(text, '\n')) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
+std::vector<Line> Lines(const std::string& text) {
+  std::vector<Line> lines;
+  std::size_t start = 0, number = 1;
+  while (start < text.size()) {
+    std::size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    std::string_view line(text.data() + start, stop - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.push_back({number, line});
+    start = stop + 1;
+    ++number;
   }
   return lines;
 }
+
+// A number as mcarea-cli prints one: plain decimal or exponent form, the decimal point possibly
+// a comma. Independent of the C locale, which the toolkit sets from the environment.
+enum class NumberKind { kNone, kFinite, kNotFinite };
+NumberKind ParseNumber(std::string_view field, double& value) {
+  std::string text(field);
+  std::replace(text.begin(), text.end(), ',', '.');
+  const char* end = text.data() + text.size();
+  const auto [stop, problem] = std::from_chars(text.data(), end, value);
+  if (stop != end || text.empty()) return NumberKind::kNone;
+  if (problem == std::errc::result_out_of_range || !std::isfinite(value)) {
+    return NumberKind::kNotFinite;
+  }
+  return problem == std::errc() ? NumberKind::kFinite : NumberKind::kNone;
+}
+
+std::optional<double> FiniteJson(const QJsonObject& object, const char* key) {
+  const QJsonValue value = object.value(QLatin1String(key));
+  if (!value.isDouble() || !std::isfinite(value.toDouble())) return std::nullopt;
+  return value.toDouble();
+}
+
+// |2M/n - 0.9999| from whole numbers: (20000 M - 9999 n) / (10000 n), exact before the one
+// rounding of the division.
+double ExactDistance(double m, double n) {
+  const auto M = static_cast<std::int64_t>(m), N = static_cast<std::int64_t>(n);
+  const std::int64_t numerator = 20000 * M - 9999 * N;
+  return std::fabs(static_cast<double>(numerator)) / (10000.0 * static_cast<double>(N));
+}
+
+bool WholeIn(double v, double low, double high) {
+  return v >= low && v <= high && v == std::floor(v);
+}
+
+// What one line of mcarea-cli's output is.
+enum class Kind { kTraceHeader, kTraceRow, kRunReport, kSummary, kEstimate, kStatsLine, kOther };
+
+struct Parsed {
+  Kind kind = Kind::kOther;
+  std::string problem;  // why a line of a known kind cannot be used
+  TracePoint point;
+  std::optional<double> estimate;
+  std::optional<std::int64_t> points;
+};
+
+constexpr const char* kStatsKeys[] = {"runs",    "mean",       "standard deviation",
+                                      "minimum", "maximum",    "coverage",
+                                      "time",    "N",          "M",
+                                      "seed",    "standard error", "95% interval",
+                                      "deviation", "cells hit"};
+
+bool IsStatsLine(std::string_view line) {
+  const std::size_t colon = line.find(": ");
+  if (colon == std::string_view::npos) return false;
+  const std::string_view key = line.substr(0, colon);
+  return std::any_of(std::begin(kStatsKeys), std::end(kStatsKeys),
+                     [&](const char* k) { return key == k; });
+}
+
+Parsed ParseJson(std::string_view line) {
+  Parsed p;
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(
+      QByteArray(line.data(), static_cast<qsizetype>(line.size())), &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    p.problem = "is not valid JSON";
+    if (error.error != QJsonParseError::NoError) {
+      p.problem += " (" + error.errorString().toStdString() + " at byte " +
+                   std::to_string(error.offset + 1) + ")";
+    }
+    return p;
+  }
+  const QJsonObject object = document.object();
+  if (object.contains(QLatin1String("format"))) {
+    const QJsonValue format = object.value(QLatin1String("format"));
+    if (!format.isDouble() || (format.toDouble() != 1 && format.toDouble() != 2)) {
+      p.problem = "has a format this mcarea-plot does not read (it reads formats 1 and 2)";
+      return p;
+    }
+  }
+  if (object.contains(QLatin1String("summary"))) {
+    p.kind = Kind::kSummary;
+    return p;
+  }
+  if (object.contains(QLatin1String("S_value"))) {
+    p.kind = Kind::kRunReport;
+    p.estimate = FiniteJson(object, "S_value");
+    const std::optional<double> n = FiniteJson(object, "N_value");
+    if (n && WholeIn(*n, 1, std::numeric_limits<std::int32_t>::max())) {
+      p.points = static_cast<std::int64_t>(*n);
+    }
+    if (!p.estimate || !p.points) {
+      const QJsonValue failure = object.value(QLatin1String("error"));
+      const std::string message =
+          failure.isObject() ? failure.toObject().value(QLatin1String("message")).toString().toStdString()
+                             : std::string("N is below 1");
+      p.problem = "is a run without an estimate: " + message;
+      p.estimate.reset();
+    }
+    return p;
+  }
+  const std::optional<double> n = FiniteJson(object, "n"), s = FiniteJson(object, "S"),
+                              low = FiniteJson(object, "ci95_low"),
+                              high = FiniteJson(object, "ci95_high"),
+                              m = FiniteJson(object, "M");
+  if (n && s && low && high) {
+    p.kind = Kind::kTraceRow;
+    if (!WholeIn(*n, 1, std::numeric_limits<std::int32_t>::max())) {
+      p.problem = "is a trace row with a count of points below 1 or too large";
+      return p;
+    }
+    const bool exact = m && WholeIn(*m, 0, *n);
+    p.point = {*n, *s, *low, *high, exact ? ExactDistance(*m, *n) : std::fabs(*s - kExpected)};
+  }
+  return p;
+}
+
+// The columns of a trace's CSV header.
+struct Columns {
+  std::vector<std::string> names;
+  std::optional<std::size_t> Find(const std::string& name) const {
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) return std::nullopt;
+    return static_cast<std::size_t>(at - names.begin());
+  }
+  bool IsTrace() const { return Find("n") && Find("S") && Find("ci95_low") && Find("ci95_high"); }
+};
+
+std::vector<std::string_view> Split(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = line.find(',', start);
+    fields.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (comma == std::string_view::npos) return fields;
+    start = comma + 1;
+  }
+}
+
+Parsed ParseCsvRow(std::string_view line, const Columns& columns) {
+  Parsed p;
+  const std::vector<std::string_view> fields = Split(line);
+  const auto field = [&](const char* name, double& value) {
+    const std::optional<std::size_t> at = columns.Find(name);
+    return at && *at < fields.size() &&
+           ParseNumber(fields[*at], value) == NumberKind::kFinite;
+  };
+  double n = 0, s = 0, low = 0, high = 0, m = 0;
+  if (!field("n", n) || !field("S", s) || !field("ci95_low", low) || !field("ci95_high", high)) {
+    return p;
+  }
+  p.kind = Kind::kTraceRow;
+  if (!WholeIn(n, 1, std::numeric_limits<std::int32_t>::max())) {
+    p.problem = "is a trace row with a count of points below 1 or too large";
+    return p;
+  }
+  const bool exact = field("M", m) && WholeIn(m, 0, n);
+  p.point = {n, s, low, high, exact ? ExactDistance(m, n) : std::fabs(s - kExpected)};
+  return p;
+}
+
+// Reads one line, a CSV header changing how the next ones read.
+Parsed ParseLine(std::string_view line, Columns& columns) {
+  if (line.front() == '{') return ParseJson(line);
+  Parsed p;
+  double value = 0;
+  switch (ParseNumber(line, value)) {
+    case NumberKind::kFinite:
+      p.kind = Kind::kEstimate;
+      p.estimate = value;
+      return p;
+    case NumberKind::kNotFinite:
+      p.kind = Kind::kEstimate;
+      p.problem = "holds " + std::string(line.substr(0, 40)) + ", not a finite number";
+      return p;
+    case NumberKind::kNone:
+      break;
+  }
+  if (IsStatsLine(line)) {
+    p.kind = Kind::kStatsLine;
+    return p;
+  }
+  Columns header;
+  for (const std::string_view name : Split(line)) header.names.emplace_back(name);
+  if (header.IsTrace()) {
+    columns = std::move(header);
+    p.kind = Kind::kTraceHeader;
+    return p;
+  }
+  if (columns.IsTrace()) return ParseCsvRow(line, columns);
+  return p;
+}
+
+constexpr const char* kDrawEstimates =
+    " (draw estimates with --histogram; mcarea-cli --trace FILE writes a trace)";
+constexpr const char* kDrawTrace = " (draw a trace without --histogram)";
 
 }  // namespace
 
 base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text) {
   std::vector<TracePoint> points;
-  const std::vector<std::string> lines = Lines(text);
-  std::vector<std::string> header;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    std::optional<double> n, s, low, high;
-    if (line.front() == '{') {
-      n = JsonField(line, "n"), s = JsonField(line, "S");
-      low = JsonField(line, "ci95_low"), high = JsonField(line, "ci95_high");
-    } else if (header.empty()) {
-      header = Split(line, ',');
-      continue;
-    } else {
-      const std::vector<std::string> fields = Split(line, ',');
-      const auto field = [&](const std::string& name) -> std::optional<double> {
-        const auto at = std::find(header.begin(), header.end(), name);
-        const auto index = static_cast<std::size_t>(at - header.begin());
-        if (at == header.end() || index >= fields.size()) return std::nullopt;
-        return Number(fields[index]);
-      };
-      n = field("n"), s = field("S"), low = field("ci95_low"), high = field("ci95_high");
+  Columns columns;
+  for (const Line& line : Lines(text)) {
+    const Parsed p = ParseLine(line.text, columns);
+    if (p.kind == Kind::kTraceHeader) continue;
+    // The report of the traced run, as --json --trace - writes it after the rows.
+    if (p.kind == Kind::kRunReport && !points.empty()) continue;
+    if (p.kind == Kind::kRunReport) {
+      return Refused(line.number,
+                     std::string("is the report of a run (--json), not a trace row") +
+                         kDrawEstimates);
     }
-    if (!n || !s || !low || !high || *n < 1) {
-      return Refused("line " + std::to_string(i + 1) + " is not a trace row");
+    if (!p.problem.empty()) return Refused(line.number, p.problem);
+    switch (p.kind) {
+      case Kind::kTraceRow:
+        points.push_back(p.point);
+        continue;
+      case Kind::kEstimate:
+        return Refused(line.number, std::string("is an estimate, not a trace row") + kDrawEstimates);
+      case Kind::kSummary:
+        return Refused(line.number,
+                       std::string("is the summary of repeated runs (--repeat --json), not a "
+                                   "trace row") + kDrawEstimates);
+      case Kind::kStatsLine:
+        return Refused(line.number, std::string("is a line of --stats, not a trace row") +
+                                        kDrawEstimates);
+      default:
+        return Refused(line.number, "is not a trace row");
     }
-    points.push_back({*n, *s, *low, *high});
   }
-  if (points.empty()) return Refused("the trace has no rows");
+  if (points.empty()) return base::Error{kInputError, "the trace has no rows"};
   return points;
 }
 
-base::Result<std::vector<double>> ReadEstimates(const std::string& text) {
-  std::vector<double> values;
-  const std::vector<std::string> lines = Lines(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (line.rfind("{\"summary\"", 0) == 0) continue;
-    const std::optional<double> value =
-        line.front() == '{' ? JsonField(line, "S_value") : Number(line);
-    if (!value) {
-      return Refused("line " + std::to_string(i + 1) + " is not an estimate");
+base::Result<Estimates> ReadEstimates(const std::string& text) {
+  Estimates estimates;
+  bool all_known = true;  // every estimate came with the N of its run
+  Columns columns;
+  for (const Line& line : Lines(text)) {
+    const Parsed p = ParseLine(line.text, columns);
+    if (p.kind == Kind::kTraceHeader) {
+      return Refused(line.number, std::string("is the header of a trace, not an estimate") +
+                                      kDrawTrace);
     }
-    values.push_back(*value);
+    if (p.kind == Kind::kTraceRow) {
+      return Refused(line.number, std::string("is a trace row, not an estimate") + kDrawTrace);
+    }
+    if (!p.problem.empty()) return Refused(line.number, p.problem);
+    if (p.kind == Kind::kSummary || p.kind == Kind::kStatsLine) continue;
+    if (!p.estimate) return Refused(line.number, "is not an estimate");
+    estimates.values.push_back(*p.estimate);
+    if (!p.points || (estimates.points && *estimates.points != *p.points)) all_known = false;
+    if (all_known) estimates.points = p.points;
   }
-  if (values.empty()) return Refused("there are no estimates");
-  return values;
+  if (!all_known) estimates.points.reset();
+  if (estimates.values.empty()) return base::Error{kInputError, "there are no estimates"};
+  return estimates;
 }
 
-Histogram MakeHistogram(const std::vector<double>& values) {
+Histogram MakeHistogram(const std::vector<double>& values, std::optional<std::int64_t> points) {
   Histogram h;
   if (values.empty()) return h;
-  const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
-  const int bins = static_cast<int>(
+  const auto [lowest_at, highest_at] = std::minmax_element(values.begin(), values.end());
+  const double lowest = *lowest_at, highest = *highest_at;
+  const int bins_wanted = static_cast<int>(
       std::clamp(std::ceil(std::sqrt(static_cast<double>(values.size()))), 1.0, 60.0));
-  const double span = *highest - *lowest;
-  h.width = span > 0 ? span / bins : std::max(1e-6, std::fabs(*lowest) * 1e-3);
-  h.low = span > 0 ? *lowest : *lowest - h.width / 2;
-  h.density.assign(static_cast<std::size_t>(span > 0 ? bins : 1), 0.0);
-  for (const double v : values) {
-    const auto bin = static_cast<std::size_t>(
-        std::clamp((v - h.low) / h.width, 0.0, static_cast<double>(h.density.size() - 1)));
-    h.density[bin] += 1;
+
+  // On the grid of the estimates 2M/N: whole steps of 2/N per bin, edges between the steps.
+  if (points && *points >= 1) {
+    const double step = 2.0 / static_cast<double>(*points);
+    const auto grid = [&](double v) { return std::llround(v / step); };
+    const bool on_grid = std::all_of(values.begin(), values.end(), [&](double v) {
+      return v >= 0 && v <= 2 && std::fabs(v / step - static_cast<double>(grid(v))) < 1e-6;
+    });
+    if (on_grid) {
+      const std::int64_t first = grid(lowest), cells = grid(highest) - first + 1;
+      const std::int64_t per_bin = (cells + bins_wanted - 1) / bins_wanted;
+      h.low = (static_cast<double>(first) - 0.5) * step;
+      h.width = static_cast<double>(per_bin) * step;
+      h.counts.assign(static_cast<std::size_t>((cells + per_bin - 1) / per_bin), 0);
+      for (const double v : values) ++h.counts[static_cast<std::size_t>((grid(v) - first) / per_bin)];
+      return h;
+    }
   }
-  for (double& d : h.density) d /= static_cast<double>(values.size()) * h.width;
+
+  // Any finite values: halves keep every difference inside the range of a double, and the width
+  // has a floor of a millionth of a millionth, relative to the values' size, so that even a
+  // span of one step of the smallest double makes sensible bins.
+  const double half_low = lowest / 2, half_span = highest / 2 - half_low;
+  const double magnitude = std::max(std::fabs(lowest), std::fabs(highest)) / 2;
+  const double half_floor = std::max(magnitude, 1.0) * 0.5e-12;
+  const double half_width = std::max(half_span / bins_wanted, half_floor);
+  const auto bins = static_cast<std::size_t>(
+      std::clamp(std::ceil(half_span / half_width), 1.0, static_cast<double>(bins_wanted)));
+  // A single bin is centred on the values, unless that would leave the range of a double.
+  const double centred = half_low - (half_width * static_cast<double>(bins) - half_span) / 2;
+  h.low = std::fabs(centred) <= std::numeric_limits<double>::max() / 2 ? 2 * centred : lowest;
+  h.width = std::min(2 * half_width, std::numeric_limits<double>::max());
+  h.counts.assign(bins, 0);
+  const double half_start = h.low / 2;
+  for (const double v : values) {
+    const double at = std::floor((v / 2 - half_start) / half_width);
+    ++h.counts[static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(bins - 1)))];
+  }
   return h;
+}
+
+Spread SpreadOf(const std::vector<double>& values) {
+  Spread spread;
+  if (values.empty()) return spread;
+  double scale = 0;
+  for (const double v : values) scale = std::max(scale, std::fabs(v));
+  if (scale == 0) return spread;
+  const double count = static_cast<double>(values.size());
+  double mean = 0;  // of the values divided by scale, so that no sum overflows
+  for (const double v : values) mean += v / scale / count;
+  double squares = 0;
+  for (const double v : values) squares += (v / scale - mean) * (v / scale - mean);
+  spread.mean = mean * scale;
+  if (values.size() > 1) {
+    spread.sd = std::min(std::sqrt(squares / (count - 1)) * scale,
+                         std::numeric_limits<double>::max());
+  }
+  return spread;
 }
 
 }  // namespace plot

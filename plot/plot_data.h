@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,29 +9,54 @@
 
 namespace plot {
 
+// The class of the errors below: the input is not what the plot reads.
+inline constexpr const char* kInputError = "PlotInputError";
+
 // One checkpoint of a run's trace.
 struct TracePoint {
   double n = 0;
   double s = 0;
   double low = 0;
   double high = 0;
+  // |S - 0.9999|, exact from M and n where the row gives M.
+  double distance = 0;
 };
 
-// Reads a trace as mcarea-cli --trace writes it, CSV with its header or JSON Lines; rows it
-// cannot read are refused with the reason.
+// Reads a trace as mcarea-cli --trace writes it, CSV with its header or JSON Lines (a run's
+// --json report after the rows, as --json --trace - writes it, is passed over). Any other input
+// is refused with the line and the reason, naming the option that reads it where it is another
+// output of mcarea-cli.
 base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text);
 
-// Reads estimates: one number per line (a comma may stand for the decimal point), or the JSON
-// Lines of mcarea-cli --repeat --json, whose S_value it takes (the summary line is skipped).
-base::Result<std::vector<double>> ReadEstimates(const std::string& text);
+// The estimates of repeated runs and, where every run says it, their common N.
+struct Estimates {
+  std::vector<double> values;
+  std::optional<std::int64_t> points;
+};
 
-// The histogram of values: bins of equal width from the lowest to the highest value, their
-// counts scaled to a density (so that the bars' area is 1).
+// Reads estimates: one number per line as mcarea-cli --repeat prints them (a comma may stand for
+// the decimal point; the --stats lines after them are passed over), or the JSON Lines of
+// --repeat --json or --json, whose S_value it takes and whose summary line it passes over.
+base::Result<Estimates> ReadEstimates(const std::string& text);
+
+// The histogram of values in counts: bins of equal width from the lowest value to the highest.
+// With the points of a run known, each bin holds the same number of the estimates 2M/N can take,
+// so that no bin is favoured by the grid of possible values. Any finite values give finite bins:
+// the width has a floor, and the arithmetic never leaves the range of a double.
 struct Histogram {
   double low = 0;
   double width = 0;
-  std::vector<double> density;
+  std::vector<std::int64_t> counts;
 };
-Histogram MakeHistogram(const std::vector<double>& values);
+Histogram MakeHistogram(const std::vector<double>& values,
+                        std::optional<std::int64_t> points = std::nullopt);
+
+// The mean and the sample standard deviation of values (0 for a single value), without
+// overflow for any finite values.
+struct Spread {
+  double mean = 0;
+  double sd = 0;
+};
+Spread SpreadOf(const std::vector<double>& values);
 
 }  // namespace plot

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""mcarea-plot as a user meets it: it draws every file mcarea-cli writes (and names the option
+for the other kind), its PNG is true colour at the size asked for, and a write that fails, an
+input that is no file, a memory limit or extreme values end with one line and exit status 1,
+the old plot untouched and nothing left behind.
+
+usage: plot_program_test.py MCAREA_CLI MCAREA_PLOT"""
+import os
+import resource
+import shutil
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+CLI, PLOT = sys.argv.pop(1), sys.argv.pop(1)
+SANITIZED = os.environ.get("MCAREA_SANITIZED") == "1"
+
+
+def limited(kind, value):
+    return lambda: resource.setrlimit(kind, (value, value))
+
+
+def plot(*args, stdin=None, cwd=None, limit=None):
+    return subprocess.run([PLOT, *args], input=stdin, capture_output=True, cwd=cwd, timeout=60,
+                          preexec_fn=limit)
+
+
+def content(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def cli(*args, cwd=None):
+    got = subprocess.run([CLI, *args], capture_output=True, cwd=cwd, timeout=60)
+    assert got.returncode == 0, got.stderr
+    return got.stdout
+
+
+def read_png(data):
+    """(width, height, colour type, bit depth, chunk names, RGB rows) of a PNG."""
+    assert data.startswith(b"\x89PNG\r\n\x1a\n")
+    at, chunks, idat = 8, [], b""
+    while at < len(data):
+        length, name = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        chunks.append(name.decode())
+        if name == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        if name == b"IDAT":
+            idat += body
+        at += 12 + length
+    rows, raw, stride, previous = [], zlib.decompress(idat), width * 3, bytes(width * 3)
+    if colour != 2 or depth != 8:
+        return width, height, colour, depth, chunks, []
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b, c = previous[i], previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, colour, depth, chunks, rows
+
+
+class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
+    def test_traces_draw_a_convergence_and_estimates_a_histogram(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            cli("--seed", "5", "--trace", "t.csv", "20000", cwd=cwd)
+            cli("--seed", "5", "--trace", "t.jsonl", "20000", cwd=cwd)
+            traces = {"--trace FILE.csv": content(os.path.join(cwd, "t.csv")),
+                      "--trace FILE.jsonl": content(os.path.join(cwd, "t.jsonl")),
+                      "--trace -": cli("--seed", "5", "--trace", "-", "20000"),
+                      "--json --trace -": cli("--seed", "5", "--json", "--trace", "-", "20000")}
+            estimates = {
+                "N": cli("--seed", "1", "1000"),
+                "--stats": cli("--seed", "1", "--stats", "1000"),
+                "--json": cli("--seed", "1", "--json", "1000"),
+                "--repeat": cli("--seed", "1", "--repeat", "30", "1000"),
+                "--repeat --stats": cli("--seed", "1", "--repeat", "30", "--stats", "1000"),
+                "--repeat --json": cli("--seed", "1", "--repeat", "30", "--json", "1000"),
+                "--separator , --repeat": cli("--separator", ",", "--repeat", "30", "1000"),
+                "--separator , --repeat --json --stats":
+                    cli("--separator", ",", "--repeat", "30", "--json", "--stats", "1000")}
+            for kind, text in traces.items():
+                got = plot("-", "c.svg", stdin=text, cwd=cwd)
+                self.assertEqual((got.returncode, got.stderr), (0, b""), kind)
+                self.assertIn(b"Its distance from 0.9999", content(os.path.join(cwd, "c.svg")))
+                got = plot("--histogram", "-", "h.svg", stdin=text, cwd=cwd)
+                self.assertEqual(got.returncode, 1, kind)
+                self.assertIn(b"draw a trace without --histogram", got.stderr, kind)
+            for kind, text in estimates.items():
+                got = plot("--histogram", "-", "h.svg", stdin=text, cwd=cwd)
+                self.assertEqual((got.returncode, got.stderr), (0, b""), kind)
+                svg = content(os.path.join(cwd, "h.svg"))
+                self.assertIn(b"mean", svg, kind)
+                # The normal curve of the true p wherever the input says N.
+                self.assertEqual(b"normal curve" in svg, b"--json" in kind.encode(), kind)
+                got = plot("-", "c.svg", stdin=text, cwd=cwd)
+                self.assertEqual(got.returncode, 1, kind)
+                self.assertIn(b"draw estimates with --histogram", got.stderr, kind)
+                self.assertEqual(got.stderr.count(b"\n"), 1, kind)
+
+    def test_png_is_true_colour_at_the_size_asked_for(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            trace = cli("--seed", "5", "--trace", "-", "100000")
+            for args, size in [((), (1920, 1080)), (("--size", "640x400", "--scale", "1"), (640, 400)),
+                               (("--scale=3",), (2880, 1620))]:
+                got = plot(*args, "-", "c.png", stdin=trace, cwd=cwd)
+                self.assertEqual(got.returncode, 0, got.stderr)
+                width, height, colour, depth, chunks, rows = read_png(
+                    content(os.path.join(cwd, "c.png")))
+                self.assertEqual((width, height, colour, depth), (*size, 2, 8), args)
+                self.assertNotIn("PLTE", chunks)
+            # The plot's colours exactly, and the shades between them: no palette.
+            pixels = {row[i:i + 3] for row in rows for i in range(0, len(row), 3)}
+            for colour in (b"\x00\x72\xb2", b"\xe6\x9f\x00", b"\xff\xff\xff"):
+                self.assertIn(colour, pixels)
+            self.assertGreater(len(pixels), 256)
+
+
+class Faults(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.trace = cli("--seed", "5", "--trace", "-", "100000")
+        self.old = os.path.join(self.dir, "p.svg")
+        with open(self.old, "w") as f:
+            f.write("the old plot")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def assert_nothing_changed(self):
+        self.assertEqual(sorted(os.listdir(self.dir)), ["p.svg"])
+        self.assertEqual(content(self.old), b"the old plot")
+
+    def test_a_failed_write_says_why_and_leaves_the_old_plot(self):
+        for name in ("p.svg", "p.png"):
+            got = plot("-", name, stdin=self.trace, cwd=self.dir,
+                       limit=limited(resource.RLIMIT_FSIZE, 4096))
+            self.assertEqual(got.returncode, 1)
+            self.assertEqual(got.stderr, f"mcarea-plot: cannot write {name}: File too large\n".encode())
+            self.assert_nothing_changed()
+        got = plot("-", "nodir/p.svg", stdin=self.trace, cwd=self.dir)
+        self.assertEqual(got.stderr, b"mcarea-plot: cannot write nodir/p.svg: No such file or directory\n")
+
+    def test_a_full_disk(self):
+        if shutil.which("unshare") is None or os.geteuid() != 0:
+            self.skipTest("a small file system of its own needs unshare and root")
+        script = ("mount -t tmpfs -o size=64k none \"$1\" && head -c 61440 /dev/zero > \"$1/filler\""
+                  " && echo old > \"$1/p.svg\" && \"$2\" - \"$1/p.svg\"; echo \"exit $?\";"
+                  " cat \"$1/p.svg\"; ls -a \"$1\"")
+        got = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", self.dir, PLOT],
+                             input=self.trace, capture_output=True, timeout=60)
+        if b"mount" in got.stderr and b"exit" not in got.stdout:
+            self.skipTest("no tmpfs here: " + got.stderr.decode())
+        self.assertEqual(got.stderr, f"mcarea-plot: cannot write {self.dir}/p.svg: "
+                                     "No space left on device\n".encode())
+        self.assertEqual(got.stdout.split(), [b"exit", b"1", b"old", b".", b"..", b"filler", b"p.svg"])
+
+    def test_a_fifo_or_a_link_is_replaced_by_the_plot(self):
+        fifo, link, target = (os.path.join(self.dir, n) for n in ("f.svg", "l.svg", "target"))
+        os.mkfifo(fifo)
+        with open(target, "w") as f:
+            f.write("kept")
+        os.symlink(target, link)
+        for path in (fifo, link):
+            got = plot("-", path, stdin=self.trace)
+            self.assertEqual(got.returncode, 0, got.stderr)
+            self.assertTrue(stat.S_ISREG(os.lstat(path).st_mode))
+            self.assertIn(b"<svg", content(path))
+        self.assertEqual(content(target), b"kept")
+
+    def test_an_input_that_cannot_be_read(self):
+        for path, reason in [(self.dir, "Is a directory"), ("/nonexistent", "No such file or directory")]:
+            got = plot(path, "p.svg", cwd=self.dir)
+            self.assertEqual((got.returncode, got.stderr),
+                             (1, f"mcarea-plot: cannot read {path}: {reason}\n".encode()))
+        self.assert_nothing_changed()
+
+    def test_a_memory_limit_gives_one_line_not_a_hang_or_a_crash(self):
+        if SANITIZED:
+            self.skipTest("the sanitizers need more address space than the limits leave")
+        estimates = cli("--seed", "2", "--repeat", "1000", "1000")
+        refused = 0
+        for megabytes in (64, 80, 90, 100, 120, 160, 250):
+            for args, text in (([], self.trace), (["--histogram"], estimates)):
+                for name in ("p.svg", "p.png"):
+                    got = plot(*args, "-", name, stdin=text, cwd=self.dir,
+                               limit=limited(resource.RLIMIT_AS, megabytes << 20))
+                    if got.returncode == 127 and b"error while loading shared libraries" in got.stderr:
+                        continue  # the loader's own refusal, before the program starts
+                    self.assertIn(got.returncode, (0, 1), (megabytes, name, got.stderr))
+                    if got.returncode == 1:
+                        refused += 1
+                        self.assertRegex(got.stderr, rb"^mcarea-plot: out of memory[^\n]*\n$")
+                        self.assertEqual([n for n in os.listdir(self.dir) if n.startswith(".")], [])
+        self.assertGreater(refused, 0)
+
+    def test_extreme_estimates_are_drawn_and_non_finite_ones_refused(self):
+        for text in (b"1e308\n-1e308\n", b"5e-324\n0\n", b"1.7976931348623157e308\n" * 3,
+                     b"-1.7976931348623157e308\n1.7976931348623157e308\n0\n", b"0.5\n",
+                     b"1\n1.0000000000000002\n", b"2\n" * 5000):
+            got = plot("--histogram", "-", "p.svg", stdin=text, cwd=self.dir)
+            self.assertEqual((got.returncode, got.stderr), (0, b""), text[:40])
+            self.assertIn(b"</svg>", content(self.old))
+        for text, line in ((b"1\ninf\n", b"line 2 holds inf"), (b"nan\n", b"line 1 holds nan"),
+                           (b"1\n2\n1e999\n", b"line 3 holds 1e999")):
+            got = plot("--histogram", "-", "q.svg", stdin=text, cwd=self.dir)
+            self.assertEqual(got.returncode, 1)
+            self.assertEqual(got.stderr, b"mcarea-plot: -: " + line + b", not a finite number\n")
+
+    def test_usage_errors_give_the_reason_first(self):
+        for args, reason in ((["p.svg"], b"INPUT and OUTPUT are both needed"),
+                             (["--title", "a", "--title", "b", "-", "p.svg"], b"--title is given twice")):
+            got = plot(*args, cwd=self.dir)
+            self.assertEqual(got.returncode, 2)
+            self.assertEqual(got.stderr.split(b"\n")[0], b"mcarea-plot: " + reason)
+        self.assert_nothing_changed()
+
+
+if __name__ == "__main__":
+    unittest.main()
