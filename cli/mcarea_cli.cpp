@@ -134,8 +134,10 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
     return 1;
   }
   if (plot) {
-    const base::Status plotted = platform::RunPlotter(
-        {"--histogram", "--title", cli::PlotTitle(result), "-", *plot}, cli::EstimatesText(result));
+    const base::Status plotted =
+        platform::RunPlotter({"--histogram", "--points", std::to_string(result.run.n.value_or(1)),
+                              "--title", cli::PlotTitle(result), "-", *plot},
+                             cli::EstimatesText(result));
     if (!plotted) {
       out.Error("cannot plot " + *plot + ": " + plotted.Failure().message);
       return 1;

@@ -27,9 +27,13 @@ const QColor kOrange(230, 159, 0);
 const QColor kGreen(0, 158, 115);
 
 // σ of S = 2M/n for the true p.
-double TrueSd(double n) { return 2 * std::sqrt(kP * (1 - kP) / n); }
+double TrueSd(double n) {
+  return 2 * std::sqrt(kP * (1 - kP) / n);
+}
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // Sizes follow the figure's height, so that a larger figure is not just more empty space.
 QFont FontOf(QSize size, double factor) {
@@ -55,6 +59,9 @@ class Chart {
     chart_->legend()->setFont(FontOf(figure, 0.026));
     chart_->setGeometry(area);
   }
+
+  Chart(const Chart&) = delete;
+  Chart& operator=(const Chart&) = delete;
 
   void SetAxes(const Axis& x, const QString& x_title, const Axis& y, const QString& y_title) {
     x_ = x, y_ = y;
@@ -128,8 +135,10 @@ class Chart {
 };
 
 Figure NewFigure(const std::string& title, QSize size) {
-  Figure figure{std::make_unique<QGraphicsScene>(0, 0, size.width(), size.height()), size,
-                Text(title)};
+  Figure figure;
+  figure.scene = std::make_unique<QGraphicsScene>(0, 0, size.width(), size.height());
+  figure.size = size;
+  figure.title = Text(title);
   figure.scene->setBackgroundBrush(Qt::white);
   return figure;
 }
@@ -231,7 +240,8 @@ Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSi
   const bool theory = estimates.points.has_value();
   const double sd = theory ? TrueSd(static_cast<double>(*estimates.points)) : 0;
   double left = std::min(h.low, kExpected), right = std::max(right_edge, kExpected);
-  if (theory) left = std::min(left, kExpected - 4 * sd), right = std::max(right, kExpected + 4 * sd);
+  if (theory)
+    left = std::min(left, kExpected - 4 * sd), right = std::max(right, kExpected + 4 * sd);
   std::int64_t tallest = 1;
   for (const std::int64_t c : h.counts) tallest = std::max(tallest, c);
   const double count = static_cast<double>(values.size());
@@ -256,14 +266,14 @@ Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSi
   chart.Add(outline, right_edge, 0);
   QColor fill = kBlue;
   fill.setAlpha(110);
-  chart.Attach(chart.Area(outline, nullptr, QString("%1 runs").arg(values.size()), fill,
-                          QPen(kBlue, 1)));
+  chart.Attach(
+      chart.Area(outline, nullptr, QString("%1 runs").arg(values.size()), fill, QPen(kBlue, 1)));
 
   if (theory) {
-    QLineSeries* normal = chart.Line(
-        QString("normal curve for p = 0.49995, σ = 2√(p(1 − p)/N) = %1")
-            .arg(Text(Significant(sd, 3))),
-        Qt::black, 1.5);
+    QLineSeries* normal =
+        chart.Line(QString("normal curve for p = 0.49995, σ = 2√(p(1 − p)/N) = %1")
+                       .arg(Text(Significant(sd, 3))),
+                   Qt::black, 1.5);
     constexpr int kSteps = 240;
     for (int i = 0; i <= kSteps; ++i) {
       const double v = 2 * (x.low / 2 + (x.high / 2 - x.low / 2) * i / kSteps);
@@ -278,9 +288,10 @@ Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSi
   chart.Attach(expected);
 
   // The observed mean as a line, one standard deviation to each side as a bar across it.
-  QLineSeries* mean = chart.Line(
-      QString("mean %1 ± sd %2").arg(Text(Significant(spread.mean, 5)), Text(Significant(spread.sd, 3))),
-      kGreen, 2);
+  QLineSeries* mean =
+      chart.Line(QString("mean %1 ± sd %2")
+                     .arg(Text(Significant(spread.mean, 5)), Text(Significant(spread.sd, 3))),
+                 kGreen, 2);
   const double bar = y.high * 0.93;
   chart.Add(mean, spread.mean, 0);
   chart.Add(mean, spread.mean, bar);
@@ -288,15 +299,16 @@ Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSi
   if (spread.sd > 0) {
     QLineSeries* sd_bar = chart.Line({}, kGreen, 2);
     const double half_sd = spread.sd / 2;
-    const double from = std::fabs(spread.mean / 2 - half_sd) <= std::numeric_limits<double>::max() / 2
-                            ? spread.mean - spread.sd
-                            : -std::numeric_limits<double>::max();
+    const double from =
+        std::fabs(spread.mean / 2 - half_sd) <= std::numeric_limits<double>::max() / 2
+            ? spread.mean - spread.sd
+            : -std::numeric_limits<double>::max();
     const double to = std::fabs(spread.mean / 2 + half_sd) <= std::numeric_limits<double>::max() / 2
                           ? spread.mean + spread.sd
                           : std::numeric_limits<double>::max();
-    for (const auto& [vx, vy] : {std::pair{from, bar * 0.97}, std::pair{from, bar * 1.03},
-                                 std::pair{from, bar}, std::pair{to, bar},
-                                 std::pair{to, bar * 1.03}, std::pair{to, bar * 0.97}}) {
+    for (const auto& [vx, vy] :
+         {std::pair{from, bar * 0.97}, std::pair{from, bar * 1.03}, std::pair{from, bar},
+          std::pair{to, bar}, std::pair{to, bar * 1.03}, std::pair{to, bar * 0.97}}) {
       chart.Add(sd_bar, vx, vy);
     }
     chart.Attach(sd_bar);

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "plot/charts.h"
 #include "plot/headroom.h"
 #include "plot/input_file.h"
 #include "plot/plot_data.h"
 #include "plot/plot_options.h"
 #include "plot/render.h"
-#include "cli/atomic_file.h"
 
 namespace {
 
@@ -61,10 +61,10 @@ int Run(const plot::Options& options) {
 
   // The toolkit does not check every allocation of its start and its layouts: short of memory
   // there, it would crash. What it needs, and the picture, must be there before it starts.
-  const std::size_t picture = options.png ? static_cast<std::size_t>(options.size.width()) *
-                                                options.size.height() * options.scale *
-                                                options.scale * 3
-                                          : 0;
+  const std::size_t picture = options.png
+                                  ? static_cast<std::size_t>(options.size.width()) *
+                                        options.size.height() * options.scale * options.scale * 3
+                                  : 0;
   if (!plot::HasHeadroom(kToolkitHeadroom + 2 * picture)) return Fail("out of memory");
 
   // Plots are drawn the same everywhere, with or without a display; without the GLib event
@@ -81,19 +81,18 @@ int Run(const plot::Options& options) {
   if (options.histogram) {
     plot::Estimates values = std::move(estimates).Value();
     if (options.points) values.points = options.points;
-    figure = plot::HistogramFigure(
-        values, options.title.value_or("Estimates of repeated runs"), options.size);
+    figure = plot::HistogramFigure(values, options.title.value_or("Estimates of repeated runs"),
+                                   options.size);
   } else {
-    figure = plot::ConvergenceFigure(
-        *trace, options.title.value_or("Convergence of the estimate"), options.size);
+    figure = plot::ConvergenceFigure(*trace, options.title.value_or("Convergence of the estimate"),
+                                     options.size);
   }
   const base::Result<QByteArray> data =
       options.png ? plot::RenderPng(figure, options.scale) : plot::RenderSvg(figure);
   if (!data) return Fail("cannot write " + options.output + ": " + data.Failure().message);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->constData());
-  const std::string problem = cli::WriteFileAtomically(
-      options.output, std::span(bytes, static_cast<std::size_t>(data->size())));
-  if (!problem.empty()) return Fail("cannot write " + options.output + ": " + problem);
+  const base::Status written = platform::WriteFileAtomically(
+      options.output, std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
+  if (!written) return Fail("cannot write " + options.output + ": " + written.Failure().message);
   return 0;
 }
 

@@ -86,11 +86,9 @@ struct Parsed {
   std::optional<std::int64_t> points;
 };
 
-constexpr const char* kStatsKeys[] = {"runs",    "mean",       "standard deviation",
-                                      "minimum", "maximum",    "coverage",
-                                      "time",    "N",          "M",
-                                      "seed",    "standard error", "95% interval",
-                                      "deviation", "cells hit"};
+constexpr const char* kStatsKeys[] = {
+    "runs", "mean", "standard deviation", "minimum",      "maximum",   "coverage", "time", "N",
+    "M",    "seed", "standard error",     "95% interval", "deviation", "cells hit"};
 
 bool IsStatsLine(std::string_view line) {
   const std::size_t colon = line.find(": ");
@@ -103,8 +101,8 @@ bool IsStatsLine(std::string_view line) {
 Parsed ParseJson(std::string_view line) {
   Parsed p;
   QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(
-      QByteArray(line.data(), static_cast<qsizetype>(line.size())), &error);
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray(line.data(), static_cast<qsizetype>(line.size())), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) {
     p.problem = "is not valid JSON";
     if (error.error != QJsonParseError::NoError) {
@@ -135,8 +133,9 @@ Parsed ParseJson(std::string_view line) {
     if (!p.estimate || !p.points) {
       const QJsonValue failure = object.value(QLatin1String("error"));
       const std::string message =
-          failure.isObject() ? failure.toObject().value(QLatin1String("message")).toString().toStdString()
-                             : std::string("N is below 1");
+          failure.isObject()
+              ? failure.toObject().value(QLatin1String("message")).toString().toStdString()
+              : std::string("N is below 1");
       p.problem = "is a run without an estimate: " + message;
       p.estimate.reset();
     }
@@ -144,8 +143,7 @@ Parsed ParseJson(std::string_view line) {
   }
   const std::optional<double> n = FiniteJson(object, "n"), s = FiniteJson(object, "S"),
                               low = FiniteJson(object, "ci95_low"),
-                              high = FiniteJson(object, "ci95_high"),
-                              m = FiniteJson(object, "M");
+                              high = FiniteJson(object, "ci95_high"), m = FiniteJson(object, "M");
   if (n && s && low && high) {
     p.kind = Kind::kTraceRow;
     if (!WholeIn(*n, 1, std::numeric_limits<std::int32_t>::max())) {
@@ -185,8 +183,7 @@ Parsed ParseCsvRow(std::string_view line, const Columns& columns) {
   const std::vector<std::string_view> fields = Split(line);
   const auto field = [&](const char* name, double& value) {
     const std::optional<std::size_t> at = columns.Find(name);
-    return at && *at < fields.size() &&
-           ParseNumber(fields[*at], value) == NumberKind::kFinite;
+    return at && *at < fields.size() && ParseNumber(fields[*at], value) == NumberKind::kFinite;
   };
   double n = 0, s = 0, low = 0, high = 0, m = 0;
   if (!field("n", n) || !field("S", s) || !field("ci95_low", low) || !field("ci95_high", high)) {
@@ -249,9 +246,8 @@ base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text) {
     // The report of the traced run, as --json --trace - writes it after the rows.
     if (p.kind == Kind::kRunReport && !points.empty()) continue;
     if (p.kind == Kind::kRunReport) {
-      return Refused(line.number,
-                     std::string("is the report of a run (--json), not a trace row") +
-                         kDrawEstimates);
+      return Refused(line.number, std::string("is the report of a run (--json), not a trace row") +
+                                      kDrawEstimates);
     }
     if (!p.problem.empty()) return Refused(line.number, p.problem);
     switch (p.kind) {
@@ -259,14 +255,16 @@ base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text) {
         points.push_back(p.point);
         continue;
       case Kind::kEstimate:
-        return Refused(line.number, std::string("is an estimate, not a trace row") + kDrawEstimates);
+        return Refused(line.number,
+                       std::string("is an estimate, not a trace row") + kDrawEstimates);
       case Kind::kSummary:
         return Refused(line.number,
                        std::string("is the summary of repeated runs (--repeat --json), not a "
-                                   "trace row") + kDrawEstimates);
+                                   "trace row") +
+                           kDrawEstimates);
       case Kind::kStatsLine:
-        return Refused(line.number, std::string("is a line of --stats, not a trace row") +
-                                        kDrawEstimates);
+        return Refused(line.number,
+                       std::string("is a line of --stats, not a trace row") + kDrawEstimates);
       default:
         return Refused(line.number, "is not a trace row");
     }
@@ -282,8 +280,8 @@ base::Result<Estimates> ReadEstimates(const std::string& text) {
   for (const Line& line : Lines(text)) {
     const Parsed p = ParseLine(line.text, columns);
     if (p.kind == Kind::kTraceHeader) {
-      return Refused(line.number, std::string("is the header of a trace, not an estimate") +
-                                      kDrawTrace);
+      return Refused(line.number,
+                     std::string("is the header of a trace, not an estimate") + kDrawTrace);
     }
     if (p.kind == Kind::kTraceRow) {
       return Refused(line.number, std::string("is a trace row, not an estimate") + kDrawTrace);
@@ -321,7 +319,8 @@ Histogram MakeHistogram(const std::vector<double>& values, std::optional<std::in
       h.low = (static_cast<double>(first) - 0.5) * step;
       h.width = static_cast<double>(per_bin) * step;
       h.counts.assign(static_cast<std::size_t>((cells + per_bin - 1) / per_bin), 0);
-      for (const double v : values) ++h.counts[static_cast<std::size_t>((grid(v) - first) / per_bin)];
+      for (const double v : values)
+        ++h.counts[static_cast<std::size_t>((grid(v) - first) / per_bin)];
       return h;
     }
   }
@@ -361,8 +360,8 @@ Spread SpreadOf(const std::vector<double>& values) {
   for (const double v : values) squares += (v / scale - mean) * (v / scale - mean);
   spread.mean = mean * scale;
   if (values.size() > 1) {
-    spread.sd = std::min(std::sqrt(squares / (count - 1)) * scale,
-                         std::numeric_limits<double>::max());
+    spread.sd =
+        std::min(std::sqrt(squares / (count - 1)) * scale, std::numeric_limits<double>::max());
   }
   return spread;
 }

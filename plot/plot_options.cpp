@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kLargestPng = 10000;  // pixels a side
 
-base::Error Wrong(const std::string& why) { return {kUsageError, why}; }
+base::Error Wrong(const std::string& why) {
+  return {kUsageError, why};
+}
 
 // A whole decimal number without sign or leading zeros, in [low, high].
 std::optional<std::int64_t> Whole(std::string_view text, std::int64_t low, std::int64_t high) {
@@ -75,10 +77,11 @@ base::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (name == "--title") {
       options.title = value;
     } else if (name == "--size") {
-      const std::size_t x = value.find('x');
-      const auto w = Whole(std::string_view(value).substr(0, x), 200, 4000);
-      const auto h = x == std::string::npos ? std::nullopt
-                                            : Whole(std::string_view(value).substr(x + 1), 200, 4000);
+      const std::string_view text = value;
+      const std::size_t x = text.find('x');
+      const auto w = Whole(text.substr(0, x), 200, 4000);
+      const auto h =
+          x == std::string_view::npos ? std::nullopt : Whole(text.substr(x + 1), 200, 4000);
       if (!w || !h) {
         return Wrong("--size " + value + " is not a size WxH with W and H from 200 to 4000");
       }
@@ -106,7 +109,8 @@ base::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     return Wrong("OUTPUT " + options.output + " does not end in .svg or .png");
   }
   if (options.points && !options.histogram) return Wrong("--points needs --histogram");
-  if (scale_given && !options.png) return Wrong("--scale is for a PNG; an SVG is drawn at any scale");
+  if (scale_given && !options.png)
+    return Wrong("--scale is for a PNG; an SVG is drawn at any scale");
   const int largest = std::max(options.size.width(), options.size.height()) * options.scale;
   if (options.png && largest > kLargestPng) {
     return Wrong("--size and --scale make a PNG " + std::to_string(largest) +

@@ -12,7 +12,9 @@ namespace plot {
 
 namespace {
 
-base::Error Failed(const std::string& what) { return {kRenderError, what}; }
+base::Error Failed(const std::string& what) {
+  return {kRenderError, what};
+}
 
 }  // namespace
 

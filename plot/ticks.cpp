@@ -29,7 +29,7 @@ std::string PowerForm(double v, int step_exponent) {
   std::snprintf(form, sizeof form, "%.*e", std::clamp(exponent - step_exponent, 0, 15), v);
   std::string text = form;
   const std::size_t e = text.find('e');
-  const int power = std::atoi(text.c_str() + e + 1);
+  const auto power = static_cast<int>(std::strtol(text.c_str() + e + 1, nullptr, 10));
   text.erase(e);
   const bool negative = text.front() == '-';
   if (negative) text.erase(0, 1);
@@ -78,7 +78,7 @@ std::string Significant(double v, int digits) {
   if (v == 0) return "0";
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
   std::string text = exponent >= -4 && exponent < 7 ? Decimal(v, std::max(0, digits - 1 - exponent))
-                                                   : PowerForm(v, exponent - digits + 1);
+                                                    : PowerForm(v, exponent - digits + 1);
   if (text.front() == '-') text.replace(0, 1, "−");
   return text;
 }
@@ -102,12 +102,14 @@ Axis LinearAxis(double low, double high, int ticks, bool whole) {
   if (whole && step < 1) step = 1, exponent = 0;
   if (!std::isfinite(step)) step = kMax, exponent = 308;
   // The range widened to whole steps where that stays finite.
-  const double first = std::floor(low / step), last = std::ceil(high / step);
+  double first = std::floor(low / step), last = std::ceil(high / step);
+  if (first * step > low) --first;  // a quotient that rounded, or fell below the smallest double
+  if (last * step < high) ++last;
   axis.low = std::isfinite(first * step) ? first * step : low;
   axis.high = std::isfinite(last * step) ? last * step : high;
   if (axis.high == axis.low) axis.high = axis.low + step;
-  for (double k = first; k <= last && axis.ticks.size() < 100; ++k) {
-    const double v = k * step;
+  for (int i = 0; first + i <= last && i < 100; ++i) {
+    const double v = (first + i) * step;
     if (!std::isfinite(v) || v < axis.low || v > axis.high) continue;
     axis.ticks.push_back({v, Label(v, exponent)});
   }

@@ -1,15 +1,20 @@
 // The study files: any text given to mcarea-plot as a trace or as estimates is read or refused
-// with a reason, and a histogram of what it read has the area 1; and the trace mcarea-cli writes
-// for any checkpoints, in either format, reads back to the same n, S and interval.
+// with a reason, and the histogram of what it read, or of any finite doubles, holds every value
+// in finite bins under round, finite ticks; and the trace mcarea-cli writes for any checkpoints,
+// in either format, reads back to the same n, S and interval.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/trace.h"
 #include "plot/plot_data.h"
+#include "plot/ticks.h"
 #include "study/summaries.h"
 
 namespace {
@@ -19,17 +24,61 @@ namespace {
   std::abort();
 }
 
+// The histogram of any finite values holds every value in finite bins, and the axis over them
+// has finite round ticks, each placed on it.
+void CheckHistogram(const std::vector<double>& values, std::optional<std::int64_t> points) {
+  const plot::Histogram h = plot::MakeHistogram(values, points);
+  std::int64_t total = 0;
+  for (const std::int64_t c : h.counts) total += c;
+  if (total != static_cast<std::int64_t>(values.size())) Fail("a value outside the histogram");
+  if (!std::isfinite(h.low) || !std::isfinite(h.width) || !(h.width > 0)) {
+    Fail("the histogram's bins are not finite");
+  }
+  const plot::Spread spread = plot::SpreadOf(values);
+  if (!std::isfinite(spread.mean) || !std::isfinite(spread.sd)) Fail("the spread is not finite");
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  const plot::Axis axis = plot::LinearAxis(*low, *high, 8);
+  if (axis.ticks.empty() || !(axis.low <= *low) || !(axis.high >= *high)) Fail("an axis too short");
+  for (const plot::Tick& tick : axis.ticks) {
+    const double at = axis.Place(tick.value);
+    if (!std::isfinite(tick.value) || !(at >= 0 && at <= 1)) Fail("a tick off its axis");
+  }
+}
+
 void ReadAnyText(const std::string& text) {
   const auto trace = plot::ReadTrace(text);
-  if (trace.Ok() && trace->empty()) Fail("a trace read without rows");
+  if (trace ? trace->empty() : trace.Failure().message.empty()) {
+    Fail("a trace neither read nor refused with a reason");
+  }
   const auto estimates = plot::ReadEstimates(text);
-  if (estimates.Ok() && estimates->empty()) Fail("estimates read without values");
+  if (estimates ? estimates->values.empty() : estimates.Failure().message.empty()) {
+    Fail("estimates neither read nor refused with a reason");
+  }
   if (!estimates) return;
-  const std::vector<double>& values = *estimates;
-  const plot::Histogram h = plot::MakeHistogram(values);
-  double area = 0;
-  for (const double d : h.density) area += d * h.width;
-  if (!(h.width > 0) || std::fabs(area - 1) > 1e-9) Fail("the histogram's area is not 1");
+  for (const double v : estimates->values) {
+    if (!std::isfinite(v)) Fail("a value read that is not finite");
+  }
+  CheckHistogram(estimates->values, estimates->points);
+}
+
+// The bytes as the bits of doubles, the finite ones written one per line: they read back to the
+// same values, and their histogram and axis stay finite, however extreme.
+void ExtremeValues(const std::uint8_t* data, std::size_t size) {
+  std::vector<double> values;
+  std::string text;
+  for (std::size_t i = 0; i + sizeof(double) <= size && values.size() < 64; i += sizeof(double)) {
+    double v = 0;
+    std::memcpy(&v, data + i, sizeof v);
+    if (!std::isfinite(v)) continue;
+    values.push_back(v);
+    char line[64];
+    std::snprintf(line, sizeof line, "%.17g\n", v);
+    text += line;
+  }
+  if (values.empty()) return;
+  const auto read = plot::ReadEstimates(text);
+  if (!read || read->values != values) Fail("extreme values do not read back");
+  CheckHistogram(values, std::nullopt);
 }
 
 // Checkpoints from the bytes: each pair of bytes one more step of n and the hits among them.
@@ -45,9 +94,9 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
   }
   if (points.empty()) return;
   for (const cli::TraceFormat format : {cli::TraceFormat::kCsv, cli::TraceFormat::kJsonLines}) {
-    const auto read_back = plot::ReadTrace(cli::TraceText(points, format));
-    if (!read_back || read_back->size() != points.size()) Fail("the trace does not read back");
-    const std::vector<plot::TracePoint>& read = *read_back;
+    const auto trace = plot::ReadTrace(cli::TraceText(points, format));
+    if (!trace || trace->size() != points.size()) Fail("the trace does not read back");
+    const std::vector<plot::TracePoint>& read = *trace;
     for (std::size_t k = 0; k < read.size(); ++k) {
       const study::EstimateSummary e = study::Summarize(points[k].hits, points[k].n);
       if (read[k].n != static_cast<double>(points[k].n) || read[k].s != e.s ||
@@ -66,5 +115,6 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ReadAnyText(std::string(reinterpret_cast<const char*>(data), size));
   RoundTrip(data, size);
+  ExtremeValues(data, size);
   return 0;
 }

@@ -43,8 +43,9 @@ TEST(ReadTrace, ReadsBothFormatsWithTheExactDistance) {
       "n,M,S,standard_error,ci95_low,ci95_high,deviation\r\n"
       "1,0,0,0,0,1.586901371245525,-0.9999\r\n"
       "5,1,0.4,0.357,0.0724,1.2489,-0.5999\r\n";
-  const std::string jsonl = std::string(kRow) + "\n" + R"({"format":2,"n":10,"M":5,"S":1,)" +
-                            R"("standard_error":0.3,"ci95_low":0.5,"ci95_high":1.4,"deviation":1e-4})";
+  const std::string jsonl =
+      std::string(kRow) + "\n" + R"({"format":2,"n":10,"M":5,"S":1,)" +
+      R"("standard_error":0.3,"ci95_low":0.5,"ci95_high":1.4,"deviation":1e-4})";
   const auto from_csv = plot::ReadTrace(csv);
   ASSERT_TRUE(from_csv) << from_csv.Failure().message;
   ASSERT_EQ(from_csv->size(), 2u);
@@ -72,8 +73,9 @@ TEST(ReadTrace, NamesWhatTheInputIsInstead) {
   } cases[] = {
       {"", "the trace has no rows"},
       {"n,M,S,standard_error,ci95_low,ci95_high,deviation\n", "the trace has no rows"},
-      {"1.044\n1.038\n", "line 1 is an estimate, not a trace row (draw estimates with "
-                         "--histogram; mcarea-cli --trace FILE writes a trace)"},
+      {"1.044\n1.038\n",
+       "line 1 is an estimate, not a trace row (draw estimates with "
+       "--histogram; mcarea-cli --trace FILE writes a trace)"},
       {std::string(kRun) + "\n", "line 1 is the report of a run (--json), not a trace row"},
       {std::string(kSummary), "line 1 is the summary of repeated runs (--repeat --json)"},
       {"1.044\nN: 1000\n", "line 1 is an estimate"},
@@ -145,8 +147,16 @@ std::int64_t Total(const plot::Histogram& h) {
 // Any finite values give finite bins that hold every value, under the sanitizers too.
 TEST(MakeHistogram, HoldsEveryValueOfAnyFiniteInput) {
   const std::vector<std::vector<double>> cases = {
-      {1.0}, {0.0, 0.0}, {1e308, -1e308}, {kMax, -kMax, kMax}, {kTiny, 0}, {-kTiny, kTiny},
-      {kMax}, {-kMax, -kMax}, {1, 1 + 1e-15, 1 - 1e-15}, {0.99, 1.01, 1.0, 0.995},
+      {1.0},
+      {0.0, 0.0},
+      {1e308, -1e308},
+      {kMax, -kMax, kMax},
+      {kTiny, 0},
+      {-kTiny, kTiny},
+      {kMax},
+      {-kMax, -kMax},
+      {1, 1 + 1e-15, 1 - 1e-15},
+      {0.99, 1.01, 1.0, 0.995},
   };
   for (const auto& values : cases) {
     const plot::Histogram h = plot::MakeHistogram(values);

@@ -44,10 +44,12 @@ TEST(Ticks, LinearAxesHaveRoundTicksInPlainDecimals) {
 
 TEST(Ticks, ExtremeRangesStayFiniteAndReadable) {
   const double max = std::numeric_limits<double>::max();
-  for (const auto& [low, high] : {std::pair{-max, max}, std::pair{0.0, 4.9e-324},
-                                  std::pair{1e308, 1e308}, std::pair{-1e-300, 1e-300}}) {
+  for (const auto& [low, high] :
+       {std::pair{-max, max}, std::pair{0.0, 4.9e-324}, std::pair{1e308, 1e308},
+        std::pair{-1e-300, 1e-300}, std::pair{-5.6e303, 7.8e-50}}) {
     const plot::Axis axis = plot::LinearAxis(low, high, 6);
     ASSERT_FALSE(axis.ticks.empty());
+    EXPECT_TRUE(axis.low <= low && axis.high >= high) << low << " " << high;
     EXPECT_TRUE(std::isfinite(axis.low) && std::isfinite(axis.high));
     for (const plot::Tick& t : axis.ticks) {
       EXPECT_TRUE(std::isfinite(t.value));
