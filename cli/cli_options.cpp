@@ -333,7 +333,12 @@ base::Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) 
       }
     }
     if (const base::Status applied = option->apply(value, o); !applied) {
-      return refuse(name + " '" + value + "': " + applied.Failure().message);
+      std::string reason = name;
+      reason += " '";
+      reason += value;
+      reason += "': ";
+      reason += applied.Failure().message;
+      return refuse(std::move(reason));
     }
   }
   if (positional.size() != 1) {

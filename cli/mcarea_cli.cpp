@@ -168,7 +168,7 @@ int Main(const std::vector<std::string>& args, cli::Output& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   platform::PrepareStandardStreams();
   cli::Output out;
   int status = 1;
@@ -179,4 +179,6 @@ int main(int argc, char** argv) {
     status = 1;
   }
   return out.Finish(status);
+} catch (...) {
+  return 1;  // not even the message could be made
 }
