@@ -322,6 +322,7 @@ base::Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) 
     std::string value;
     if (option->kind == Kind::kFlag) {
       if (eq != std::string::npos) return refuse(name + " takes no value");
+      if (!seen.insert(option->name).second) return refuse(name + " is given twice");
     } else {
       if (!seen.insert(option->name).second) return refuse(name + " is given twice");
       if (eq != std::string::npos) {

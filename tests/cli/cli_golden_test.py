@@ -72,6 +72,7 @@ CASES = {
     "json_negative": (["--json", "--seed", "9", "--", "-1"], ""),
     "json_stats": (["--json", "--stats", "--seed", "9", "10"], ""),
     "json_twice": (["--json", "--json", "--seed", "9", "10"], ""),
+    "stats_twice": (["--stats", "--seed", "9", "--stats", "10"], ""),
     # pictures
     "picture_png": (["--seed", "1", "--picture", "run.png", "1000"], ""),
     "picture_ppm": (["--seed", "1", "--picture", "run.PPM", "1000"], ""),
