@@ -450,7 +450,7 @@ void SampleSeededRuns(std::uint32_t first_seed, std::int64_t count, std::int32_t
       DotField dots;
       for (;;) {
         const std::int64_t i = next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= count || failed) break;
+        if (i >= count || failed || StopRequested(options)) break;
         SeededRunDone run;
         run.index = i;
         run.seed = static_cast<std::uint32_t>(first_seed + static_cast<std::uint32_t>(i));

@@ -64,7 +64,8 @@ SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& do
 // takes the next run not yet taken, so uneven runs even out; with fewer runs than workers each
 // run samples on several. done is called on the worker's thread as each run ends, in any order
 // (it may wait, to keep its caller's order); an exception from it, or a want of memory, stops
-// the other workers and is raised here once they have stopped.
+// the other workers and is raised here once they have stopped. A stop flag in the options, once
+// set, also ends the series: no worker takes another run.
 struct SeededRunDone {
   std::int64_t index = 0;  // of the run in the series, 0 for first_seed
   std::uint32_t seed = 0;

@@ -112,6 +112,7 @@ void AddRepeats(const Request& request, Result& result, const RepeatSink& sink,
   order.Put(0, result.run);
   estimation::EngineOptions engine;
   engine.threads = request.threads;
+  engine.stop = request.stop;
   estimation::SampleSeededRuns(
       *result.run.seed + 1, count - 1, n, engine, [&](const estimation::SeededRunDone& done) {
         try {
@@ -147,6 +148,7 @@ base::Result<Result> RunStudy(const Request& request, const RepeatSink& sink) {
   run::RunSettings settings;
   settings.seed = *seed;
   settings.engine.threads = request.threads;
+  settings.engine.stop = request.stop;
   settings.checkpoints = request.checkpoints;
   settings.separator = request.separator;
   estimation::DotField dots;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ struct Request {
   bool classify_dots = false;  // whether Result::dots tells hits from misses
   // The decimal separator of S's text; without it, the process-wide one.
   std::optional<std::string> separator;
+  // A caller that may have to end the request early (Ctrl-C in a script) points this at its
+  // flag: once it is set, the runs stop within a millisecond or so and the result is incomplete;
+  // the caller discards it.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // One run as a front end reports it. What the run did not reach is empty.
