@@ -9,7 +9,6 @@
 
 #include "base/result.h"
 #include "cli/cli_options.h"
-#include "cli/hit_colours.h"
 #include "cli/json_report.h"
 #include "cli/output.h"
 #include "cli/picture_file.h"
@@ -19,6 +18,7 @@
 #include "platform/command_line.h"
 #include "platform/locale_separator.h"
 #include "platform/plotter.h"
+#include "study/hit_colours.h"
 #include "study/study.h"
 
 namespace {
@@ -85,7 +85,7 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
   if (options.picture && result.picture) {
     const base::Status written =
         study.hits_in_colour
-            ? cli::WritePicture(cli::ColourHits(*result.picture, result.dots), *options.picture)
+            ? cli::WritePicture(study::ColourHits(*result.picture, result.dots), *options.picture)
             : cli::WritePicture(*result.picture, *options.picture);
     if (!written) {
       picture_error = base::Error{"PictureWriteError", "cannot write " + *options.picture + ": " +

@@ -1,11 +1,11 @@
-#include "cli/hit_colours.h"
+#include "study/hit_colours.h"
 
 #include "picture/image_picture.h"
 #include "picture/sample_field.h"
 
-namespace cli {
+namespace study {
 
-picture::TBitmap ColourHits(const picture::TBitmap& plain, const std::vector<study::Dot>& dots) {
+picture::TBitmap ColourHits(const picture::TBitmap& plain, const std::vector<Dot>& dots) {
   // The outline alone, drawn as a run draws it: its pixels stay black.
   picture::ImagePicture outline(plain.Width(), plain.Height());
   picture::TCanvas& canvas = outline.Canvas();
@@ -17,7 +17,7 @@ picture::TBitmap ColourHits(const picture::TBitmap& plain, const std::vector<stu
   for (int y = 0; y < plain.Height(); ++y) {
     for (int x = 0; x < plain.Width(); ++x) coloured.SetPixel(x, y, plain.Pixel(x, y));
   }
-  for (const study::Dot& dot : dots) {
+  for (const Dot& dot : dots) {
     if (!plain.Contains(dot.column, dot.row)) continue;
     if (lines.Pixel(dot.column, dot.row) == picture::kBlack) continue;
     coloured.SetPixel(dot.column, dot.row, dot.hit ? kHitDotColour : kMissDotColour);
@@ -25,4 +25,4 @@ picture::TBitmap ColourHits(const picture::TBitmap& plain, const std::vector<stu
   return coloured;
 }
 
-}  // namespace cli
+}  // namespace study
