@@ -1,0 +1,197 @@
+// The run, repeated runs and their summary: requests to the study layer, its results as Python
+// values and NumPy arrays.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "picture/bitmap.h"
+#include "picture/drawing_surface.h"
+#include "python/bindings.h"
+#include "python/interruptible.h"
+#include "study/hit_colours.h"
+#include "study/study.h"
+#include "study/summaries.h"
+#include "texts/number_texts.h"
+
+namespace py = pybind11;
+
+namespace mcarea_python {
+
+namespace {
+
+// Below this many points a request ends within a few milliseconds: it runs on the calling
+// thread, without the watch for Ctrl-C that a thread of its own costs (some tens of
+// microseconds).
+constexpr std::int64_t kLongWorkPoints = std::int64_t{1} << 22;
+
+// The points a request samples, to tell short work from long; a text that is not a number
+// samples none.
+std::int64_t PointsOf(const std::string& n_text, std::int64_t runs) {
+  try {
+    return std::max<std::int64_t>(texts::StrToInt(n_text), 0) * runs;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// Makes the request with the GIL released; Ctrl-C stops it.
+study::Result Study(study::Request& request, const study::RepeatSink& sink = nullptr) {
+  std::atomic<bool> stop{false};
+  request.stop = &stop;
+  std::optional<base::Result<study::Result>> made;
+  RunReleased(
+      [&] { made.emplace(study::RunStudy(request, sink)); }, stop,
+      PointsOf(request.n_text, std::max<std::int64_t>(request.repeats, 1)) >= kLongWorkPoints);
+  if (!made->Ok()) RaiseRunError(made->Failure().class_name, made->Failure().message);
+  return std::move(*made).Value();
+}
+
+py::object Optional(const auto& value) {
+  return value ? py::cast(*value) : py::none();
+}
+
+py::object PlainPicture(const picture::TBitmap& bitmap) {
+  py::array_t<std::uint8_t> array({bitmap.Height(), bitmap.Width()});
+  std::uint8_t* out = array.mutable_data();
+  for (const std::uint32_t colour : bitmap.Pixels()) *out++ = colour == picture::kBlack ? 0 : 255;
+  return array;
+}
+
+py::object RgbPicture(const picture::TBitmap& bitmap) {
+  py::array_t<std::uint8_t> array({bitmap.Height(), bitmap.Width(), 3});
+  std::uint8_t* out = array.mutable_data();
+  for (const std::uint32_t colour : bitmap.Pixels()) {
+    *out++ = static_cast<std::uint8_t>(colour >> 16);
+    *out++ = static_cast<std::uint8_t>(colour >> 8);
+    *out++ = static_cast<std::uint8_t>(colour);
+  }
+  return array;
+}
+
+struct CheckpointRow {
+  std::int64_t n, hits;
+  double s, standard_error, ci95_low, ci95_high, deviation;
+};
+
+py::object Checkpoints(const std::vector<study::Checkpoint>& checkpoints) {
+  const py::object dtype = py::module_::import("mcarea").attr("CHECKPOINT_DTYPE");
+  py::array rows(py::dtype::from_args(dtype),
+                 std::vector<py::ssize_t>{static_cast<py::ssize_t>(checkpoints.size())});
+  auto* out = static_cast<CheckpointRow*>(rows.mutable_data());
+  for (const study::Checkpoint& c : checkpoints) {
+    const study::EstimateSummary e = study::Summarize(c.hits, c.n);
+    *out++ = {c.n, c.hits, e.s, e.standard_error, e.ci95_low, e.ci95_high, e.deviation};
+  }
+  return rows;
+}
+
+py::dict RunFields(const study::Result& result, bool checkpoints, bool colour) {
+  const study::Run& run = result.run;
+  py::dict fields;
+  fields["n_text"] = TextToPython(run.n_text);
+  fields["n"] = Optional(run.n);
+  fields["m"] = Optional(run.m);
+  fields["s"] = Optional(run.s_value);
+  fields["s_text"] = run.s_text ? py::object(TextToPython(*run.s_text)) : py::none();
+  fields["seed"] = Optional(run.seed);
+  fields["threads"] = run.workers;
+  fields["cells_hit"] = Optional(run.cells_hit);
+  fields["standard_error"] = run.estimate ? py::cast(run.estimate->standard_error) : py::none();
+  fields["ci95"] = run.estimate
+                       ? py::cast(std::pair(run.estimate->ci95_low, run.estimate->ci95_high))
+                       : py::none();
+  fields["deviation"] = Optional(run.deviation);
+  fields["picture"] = result.picture ? PlainPicture(*result.picture) : py::none();
+  fields["checkpoints"] = checkpoints && !run.error ? Checkpoints(result.checkpoints) : py::none();
+  fields["colour_picture"] = colour && result.picture
+                                 ? RgbPicture(study::ColourHits(*result.picture, result.dots))
+                                 : py::none();
+  fields["seconds"] = run.seconds;
+  fields["error"] =
+      run.error
+          ? py::cast(std::pair(run.error->class_name, py::object(TextToPython(run.error->message))))
+          : py::none();
+  return fields;
+}
+
+py::dict Run(const py::str& n_text, std::optional<std::uint32_t> seed, int threads,
+             bool checkpoints, bool colour, std::optional<std::string> separator) {
+  study::Request request;
+  request.n_text = TextFromPython(n_text);
+  request.seed = seed;
+  request.threads = threads;
+  if (checkpoints)
+    request.checkpoints = study::CheckpointSeries(std::numeric_limits<std::int32_t>::max());
+  request.classify_dots = colour;
+  request.separator = std::move(separator);
+  return RunFields(Study(request), checkpoints, colour);
+}
+
+py::tuple Repeat(std::int64_t runs, const py::str& n_text, std::uint32_t seed, int threads) {
+  study::Request request;
+  request.n_text = TextFromPython(n_text);
+  request.seed = seed;
+  request.threads = threads;
+  request.repeats = runs;
+  // The runs themselves are not kept: only their hits.
+  const study::Result result = Study(request, [](const study::Run&) {});
+  const study::Run& first = result.run;
+  if (first.error) {
+    return py::make_tuple(
+        py::none(), py::make_tuple(first.error->class_name, TextToPython(first.error->message)));
+  }
+  py::array_t<double> estimates(static_cast<py::ssize_t>(runs));
+  double* out = estimates.mutable_data();
+  if (*first.n >= 1) {
+    for (std::size_t i = 0; i < result.estimates.size(); ++i) out[i] = result.estimates[i];
+  } else {
+    for (py::ssize_t i = 0; i < estimates.size(); ++i) out[i] = *first.s_value;  // -0 for N < 0
+  }
+  return py::make_tuple(std::move(estimates), py::none());
+}
+
+// The hits M of runs of n points from their estimates 2M/n; a value that is no such estimate is
+// refused, so that a summary never rests on a wrong n.
+py::array_t<std::int32_t> HitsOf(const py::array_t<double, py::array::c_style>& estimates,
+                                 std::int32_t n) {
+  py::array_t<std::int32_t> hits(estimates.size());
+  const double* in = estimates.data();
+  std::int32_t* out = hits.mutable_data();
+  for (py::ssize_t i = 0; i < estimates.size(); ++i) {
+    const double M = std::nearbyint(in[i] * n / 2);
+    if (!(M >= 0 && M <= n) || study::Summarize(static_cast<std::int64_t>(M), n).s != in[i]) {
+      throw py::value_error("estimate " + py::repr(py::float_(in[i])).cast<std::string>() +
+                            " is not 2M/n for any M of a run of n = " + std::to_string(n) +
+                            " points");
+    }
+    out[i] = static_cast<std::int32_t>(M);
+  }
+  return hits;
+}
+
+py::tuple Summary(const py::array_t<std::int32_t, py::array::c_style>& hits, std::int32_t n) {
+  const std::vector<std::int32_t> values(hits.data(), hits.data() + hits.size());
+  const study::RepeatSummary s = study::SummarizeRuns(values, n);
+  return py::make_tuple(s.runs, s.mean, s.standard_deviation, s.minimum, s.maximum, s.coverage);
+}
+
+}  // namespace
+
+void AddRunBindings(py::module_& module) {
+  module.def("_run", &Run);
+  module.def("_repeat", &Repeat);
+  module.def("_hits_of", &HitsOf);
+  module.def("_summary", &Summary);
+}
+
+}  // namespace mcarea_python

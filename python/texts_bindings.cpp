@@ -1,0 +1,28 @@
+// Reading N and showing S, as the window does them.
+#include <pybind11/pybind11.h>
+
+#include <cmath>
+#include <string>
+
+#include "base/extended.h"
+#include "python/bindings.h"
+#include "texts/number_texts.h"
+
+namespace py = pybind11;
+
+namespace mcarea_python {
+
+void AddTextBindings(py::module_& module) {
+  module.def(
+      "str_to_int", [](const py::str& text) { return texts::StrToInt(TextFromPython(text)); },
+      py::arg("text"));
+  module.def(
+      "float_to_str",
+      [](double value, const py::str& separator) {
+        return TextToPython(
+            texts::FloatToStr(base::Extended::FromDouble(value), TextFromPython(separator)));
+      },
+      py::arg("value"), py::arg("separator"));
+}
+
+}  // namespace mcarea_python

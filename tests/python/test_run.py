@@ -1,0 +1,203 @@
+"""One run through the module against the batch front end: every field and every pixel, the
+errors, the threads, the GIL and Ctrl-C."""
+
+import math
+import os
+import subprocess
+import sys
+import textwrap
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import mcarea
+
+# (text of N, seed): texts as the edit box holds them, seeds at the ends of their range, a run
+# split between workers, one whose dots fill the field.
+RUNS = [
+    ("1000", 1),
+    ("  42", 5),
+    ("$1F", 7),
+    ("1", 11),
+    ("-12", 2),
+    ("200001", 4294967295),
+    ("100000", 0),
+    ("16777259", 8),
+]
+
+
+@pytest.mark.parametrize("n_text, seed", RUNS)
+def test_run_is_the_batch_front_ends_run(cli_report, n_text, seed):
+    want, picture, colour_picture = cli_report(n_text, seed)
+    got = mcarea.run(n_text, seed=seed, colour=True)
+    assert (got.n_text, got.n, got.m, got.s_text, got.seed, got.cells_hit) == (
+        want["N"], want["N_value"], want["M"], want["S"], want["seed"], want["cells_hit"])
+    # JSON's -0 reads as an integer; the sign of S is in its text.
+    assert got.s == want["S_value"] and math.copysign(1, got.s) == (-1 if got.s_text[0] == "-" else 1)
+    assert got.standard_error == want["standard_error"]
+    assert got.ci95 == (None if want["ci95_low"] is None else (want["ci95_low"], want["ci95_high"]))
+    assert got.deviation == want["deviation"]
+    assert got.picture.dtype == np.uint8 and got.picture.shape == (200, 200)
+    assert np.array_equal(got.picture, picture)
+    assert got.colour_picture.shape == (200, 200, 3)
+    assert np.array_equal(got.colour_picture, colour_picture)
+
+
+def test_an_int_is_read_as_its_decimal_text():
+    assert mcarea.run(1000, seed=1).s_text == mcarea.run("1000", seed=1).s_text == "1.044"
+    assert mcarea.run(np.int64(1000), seed=1).n_text == "1000"
+    with pytest.raises(mcarea.EConvertError, match=r'^"4294967296" is an invalid integer\.$'):
+        mcarea.run(2**32, seed=1)
+
+
+@pytest.mark.parametrize(
+    "n_text, error, message",
+    [
+        ("abc", mcarea.EConvertError, '"abc" is an invalid integer.'),
+        ("", mcarea.EConvertError, '"" is an invalid integer.'),
+        ("42 ", mcarea.EConvertError, '"42 " is an invalid integer.'),
+        ("2147483648", mcarea.EConvertError, '"2147483648" is an invalid integer.'),
+        ("0", mcarea.EInvalidOp, "Invalid floating point operation."),
+        ("-0", mcarea.EInvalidOp, "Invalid floating point operation."),
+        ("$0", mcarea.EInvalidOp, "Invalid floating point operation."),
+    ],
+)
+def test_errors_carry_the_class_the_message_and_the_picture_left(cli_report, n_text, error,
+                                                                 message):
+    want, picture, _ = cli_report(n_text, 9)
+    assert (want["error"]["class"], want["error"]["message"]) == (error.__name__, message)
+    with pytest.raises(error) as raised:
+        mcarea.run(n_text, seed=9)
+    assert str(raised.value) == message and raised.value.class_name == error.__name__
+    left = raised.value.result
+    assert left.n_text == n_text and left.s is None and left.s_text is None
+    assert (left.n, left.m) == (want["N_value"], want["M"])
+    # Cleared to white for a text that is no number; the outline without dots for N = 0.
+    assert np.array_equal(left.picture, picture)
+    assert (left.picture == 0).any() == (error is mcarea.EInvalidOp)
+
+
+def test_the_exceptions_are_the_python_classes_a_caller_expects():
+    assert issubclass(mcarea.EConvertError, ValueError)
+    assert issubclass(mcarea.EInvalidOp, ArithmeticError)
+    import pickle
+    with pytest.raises(mcarea.EInvalidOp) as raised:
+        mcarea.run(0, seed=1)
+    copy = pickle.loads(pickle.dumps(raised.value))
+    assert type(copy) is mcarea.EInvalidOp and copy.message == raised.value.message
+    assert np.array_equal(copy.result.picture, raised.value.result.picture)
+
+
+@pytest.mark.parametrize(
+    "kwargs, error",
+    [
+        ({"n": 1.5}, TypeError),
+        ({"n": True}, TypeError),
+        ({"n": b"10"}, TypeError),
+        ({"n": None}, TypeError),
+        ({"n": 10, "seed": -1}, ValueError),
+        ({"n": 10, "seed": 2**32}, ValueError),
+        ({"n": 10, "seed": 1.0}, TypeError),
+        ({"n": 10, "seed": "1"}, TypeError),
+        ({"n": 10, "threads": 0}, ValueError),
+        ({"n": 10, "threads": 257}, ValueError),
+        ({"n": 10, "threads": 2.0}, TypeError),
+        ({"n": 10, "separator": ""}, ValueError),
+        ({"n": 10, "separator": 1}, TypeError),
+    ],
+)
+def test_arguments_of_the_wrong_type_or_range(kwargs, error):
+    n = kwargs.pop("n")
+    with pytest.raises(error):
+        mcarea.run(n, **kwargs)
+
+
+def test_seed_and_separator_extremes():
+    assert mcarea.run(10, seed=0).seed == 0 and mcarea.run(10, seed=2**32 - 1).seed == 2**32 - 1
+    assert mcarea.run(3, seed=1, separator=",").s_text in ("0", "0,66666666666666",
+                                                           "1,33333333333333", "2")
+    unseeded = mcarea.run(100)
+    assert mcarea.run(100, seed=unseeded.seed).m == unseeded.m
+
+
+def test_checkpoints_are_the_trace_of_the_batch_front_end(cli, tmp_path):
+    trace = tmp_path / "trace.csv"
+    cli("--seed", "5", "--trace", str(trace), "--", "100000")
+    rows = np.genfromtxt(trace, delimiter=",", names=True)
+    got = mcarea.run(100000, seed=5, checkpoints=True).checkpoints
+    assert got.dtype == mcarea.CHECKPOINT_DTYPE
+    assert list(got["n"]) == [1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000,
+                              20000, 50000, 100000]
+    for name in ("n", "M", "S", "standard_error", "ci95_low", "ci95_high", "deviation"):
+        assert np.array_equal(got[name], rows[name]), name
+    assert len(mcarea.run(-5, seed=1, checkpoints=True).checkpoints) == 0
+    assert mcarea.run(1000, seed=1).checkpoints is None
+
+
+def test_results_are_the_same_for_every_number_of_threads():
+    n = 2**24 + 3  # enough points for eight workers
+    runs = {k: mcarea.run(n, seed=12, threads=k) for k in (1, 2, 3, 8)}
+    for k, r in runs.items():
+        assert r.threads == k
+        assert (r.m, r.s_text, r.cells_hit) == (runs[1].m, runs[1].s_text, runs[1].cells_hit)
+        assert np.array_equal(r.picture, runs[1].picture)
+
+
+def test_the_gil_is_released_during_a_run():
+    # While one thread samples 2^31 - 1 points, this one keeps running Python: with the GIL
+    # held it would stand still for the whole run.
+    took = []
+    runner = threading.Thread(
+        target=lambda: took.append(timed(lambda: mcarea.run(2**31 - 1, seed=1, threads=1))))
+    last = time.perf_counter()
+    longest_gap = 0.0
+    runner.start()
+    while runner.is_alive():
+        now = time.perf_counter()
+        longest_gap = max(longest_gap, now - last)
+        last = now
+    runner.join()
+    assert longest_gap < took[0] / 4, (longest_gap, took[0])
+
+
+def timed(call):
+    start = time.perf_counter()
+    call()
+    return time.perf_counter() - start
+
+
+INTERRUPTED = textwrap.dedent("""
+    import os, signal, threading, time
+    import mcarea
+
+    def interrupt_after(seconds):
+        threading.Timer(seconds, os.kill, (os.getpid(), signal.SIGINT)).start()
+
+    def interrupted(call):
+        start = time.perf_counter()
+        try:
+            call()
+        except KeyboardInterrupt:
+            return time.perf_counter() - start
+        raise SystemExit("not interrupted")
+
+    full = min(mcarea.run(2**31 - 1, seed=1, threads=1).seconds for _ in range(2))
+    interrupt_after(0.2)
+    one_run = interrupted(lambda: mcarea.run(2**31 - 1, seed=1, threads=1))
+    interrupt_after(0.2)
+    interrupted(lambda: mcarea.repeat(10**6, 2**31 - 1, seed=1))  # hours, were it not stopped
+    print(full, one_run)
+    print(mcarea.run(1000, seed=1).s_text)
+""")
+
+
+def test_ctrl_c_ends_a_long_run_and_leaves_python_usable():
+    done = subprocess.run([sys.executable, "-c", INTERRUPTED], capture_output=True, text=True,
+                          timeout=120, env=os.environ)
+    assert done.returncode == 0, done.stderr
+    times, after = done.stdout.splitlines()
+    full, one_run = map(float, times.split())
+    assert one_run < full / 2, (one_run, full)
+    assert after == "1.044"
