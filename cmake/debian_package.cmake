@@ -34,6 +34,9 @@ function(mcarea_package component package)
 endfunction()
 mcarea_package(cli mcarea-cli)
 mcarea_package(window mcarea)
+if(TARGET mcarea_python)
+  mcarea_package(python python3-mcarea)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mcarea)
@@ -42,6 +45,9 @@ set(CPACK_PACKAGE_CONTACT "${MCAREA_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL cli window)
+if(TARGET mcarea_python)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SOURCE mcarea)
 set(CPACK_DEBIAN_CLI_DESCRIPTION
     "Monte Carlo estimate of a triangle's area, without a window
@@ -59,6 +65,26 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "mcarea-cli (= ${PROJECT_VERSION})")
 # mcarea-cli --plot runs the plotter of this very release.
 set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS "mcarea (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation2")  # the face the window is laid out for
+if(TARGET mcarea_python)
+  # The compiled part is for the one Python version it was built against; NumPy carries its
+  # results. Its compiled files are made at install and removed before removal, as Debian's own
+  # Python packages do.
+  math(EXPR _python_next "${MCAREA_PYTHON_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+      "Monte Carlo estimate of a triangle's area, for Python 3
+The Python module mcarea: the estimation run of the mcarea window, exactly, for
+notebooks and scripts. Seeded runs give S to its last digit and the sample
+picture as NumPy arrays; repeated runs give the estimates for a histogram and
+their summary, and spread over a Dask cluster.")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${MCAREA_PYTHON_MAJOR}.${MCAREA_PYTHON_MINOR}), python3 (<< ${MCAREA_PYTHON_MAJOR}.${_python_next}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-matplotlib")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+      ${PROJECT_SOURCE_DIR}/resources/debian/python3-mcarea/postinst
+      ${PROJECT_SOURCE_DIR}/resources/debian/python3-mcarea/prerm)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
