@@ -89,6 +89,12 @@ class ExecutableResources(unittest.TestCase):
         levels = list(root.iter(f"{v3}requestedExecutionLevel"))
         self.assertEqual(len(levels), 1)
         self.assertEqual(levels[0].attrib, {"level": "asInvoker", "uiAccess": "false"})
+        # Per-monitor dpi awareness: the window scales itself, the system does not stretch it.
+        settings = "http://schemas.microsoft.com/SMI/"
+        aware = [e.text for e in root.iter(f"{{{settings}2005/WindowsSettings}}dpiAware")]
+        awareness = [e.text for e in root.iter(f"{{{settings}2016/WindowsSettings}}dpiAwareness")]
+        self.assertEqual(aware, ["true/pm"])
+        self.assertEqual(awareness, ["PerMonitorV2, PerMonitor"])
 
     def test_the_batch_front_end_says_its_version(self):
         # The window program has none (above); the batch front end's shows in its properties.

@@ -395,6 +395,83 @@ class ErrorBoxOnASmallScreen(WineSession):
         self.assertEqual(program.exit_code(), 0)
 
 
+class WindowAtEveryDpi(WineSession):
+    """The window at 96, 144 and 192 dpi scales by the whole factor below the screen's: every
+    position and stored size k times, the texts' sizes following the font, nothing overlapping,
+    and the picture's pixels k x k blocks of the 200 x 200 raster."""
+
+    SCREEN = "1600x1200"  # the window at factor 2 is 798 x 608 from (476, 322)
+    STORED = {"Button": [48, 232, 113, 30], "McareaPicture": [16, 8, 200, 200],
+              "Edit": [265, 8, 90, None]}
+    LABELS = [[229, 12], [232, 68], [285, 68]]
+
+    def set_dpi(self, dpi):
+        code, _, err = wine_session.run_captured(
+            ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+             "REG_DWORD", "/d", str(dpi), "/f"], wine_session.wine_environment(PREFIX), 60)
+        self.assertEqual(code, 0, err)
+
+    def test_whole_factors_at_96_144_and_192_dpi(self):
+        self.addCleanup(self.set_dpi, 96)
+        _, outline = linux_run("0")
+        at_96 = None
+        for dpi, k in ((96, 1), (144, 1), (192, 2)):
+            with self.subTest(dpi=dpi):
+                self.set_dpi(dpi)
+                program = self.start()
+                form = program.form
+                self.assertEqual(form["client"], [k * v for v in (238, 161, 399, 304)])
+                children = form["children"]
+                sizes = {}
+                for child in children:
+                    x, y, w, h = child["bounds"]
+                    stored = self.STORED.get(child["class"])
+                    if stored:
+                        self.assertEqual([x, y, w], [k * v for v in stored[:3]], child["class"])
+                        if stored[3] is not None:
+                            self.assertEqual(h, k * stored[3], child["class"])
+                labels = [c["bounds"] for c in children if c["class"] == "Static"]
+                self.assertEqual([b[:2] for b in labels], [[k * x, k * y] for x, y in self.LABELS])
+                # Sizes that follow the text: at factor k, the font k times the 96 dpi one.
+                sizes = [c["bounds"][2:] for c in children]
+                if dpi == 96:
+                    at_96 = sizes
+                for size, base in zip(sizes, at_96):
+                    for got, one in zip(size, base):
+                        self.assertLessEqual(abs(got - k * one), 2 * k, (size, base))
+                for i, a in enumerate(children):
+                    for b in children[i + 1:]:
+                        ax, ay, aw, ah = a["bounds"]
+                        bx, by, bw, bh = b["bounds"]
+                        self.assertFalse(ax < bx + bw and bx < ax + aw and ay < by + bh and
+                                         by < ay + ah, f"{a['class']} overlaps {b['class']}")
+
+                # A run with N = 0 draws the outline and opens the error box.
+                program.set_edit("0")
+                program.keys("space")
+                box = program.dialog()
+                self.assertIsNotNone(box, "no error dialog")
+                left, top, width, height = box["outer"]
+                self.assertTrue(left >= 0 and top >= 0 and left + width <= 1600 and
+                                top + height <= 1200, box["outer"])
+                buttons = [c["bounds"] for c in box["children"] if c["class"] == "Button"]
+                for _, _, w, h in buttons:
+                    self.assertEqual(w, 75 * k)
+                    self.assertLessEqual(abs(h - 23 * k), 2 * k)
+                program.screenshot(os.path.join(WORK, f"error_box_{dpi}dpi.png"))
+                program.answer_dialog("Return")
+                self.assertTrue(program.no_dialog())
+                program.screenshot(os.path.join(WORK, f"window_{dpi}dpi.png"))
+                shown = program.picture()
+                self.assertEqual((len(shown), len(shown[0])), (200 * k, 200 * k))
+                blocks = [[shown[k * y + dy][k * x + dx] for dy in range(k) for dx in range(k)]
+                          for y in range(200) for x in range(200)]
+                self.assertTrue(all(len(set(b)) == 1 for b in blocks), "blurred or uneven")
+                self.assertEqual([b[0] for b in blocks], sum(outline, []))
+                program.keys("alt+F4")
+                self.assertEqual(program.exit_code(), 0)
+
+
 def normalise_lines(text):
     return wine_session.normalise_newlines(text).split("\n")
 

@@ -2,7 +2,9 @@
 // EDIT and STATIC children and a picture child that blits its bitmap.
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "gui/widget_set.h"
 #include "gui/win32/win32_support.h"
@@ -11,6 +13,8 @@
 namespace gui::ws {
 namespace {
 
+using win32::Scaled;
+using win32::Unscaled;
 using win32::Wide;
 
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -19,6 +23,7 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kFirstControlId = 100;
 
 class Win32Window;
+class Win32Control;
 
 std::string WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -27,7 +32,7 @@ std::string WindowText(HWND window) {
   return win32::Utf8(text);
 }
 
-// The size of one line of text in the default font.
+// The size of one line of text in the default font, in screen pixels.
 Extent TextExtent(const std::string& text) {
   HDC dc = GetDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
@@ -56,8 +61,9 @@ class Win32Window : public NativeWindow {
   }
 
   void SetBounds(const Bounds& b) override {
+    bounds_ = b;
     // The bounds are the client area's; the frame and caption go around it.
-    RECT outer{b.left, b.top, b.left + b.width, b.top + b.height};
+    RECT outer{Scaled(b.left), Scaled(b.top), Scaled(b.left + b.width), Scaled(b.top + b.height)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
     SetWindowPos(window_, nullptr, outer.left, outer.top, outer.right - outer.left,
                  outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -67,7 +73,7 @@ class Win32Window : public NativeWindow {
   Extent PreferredExtent() const override {
     RECT client{};
     GetClientRect(window_, &client);
-    return {static_cast<int>(client.right), static_cast<int>(client.bottom)};
+    return {Unscaled(client.right), Unscaled(client.bottom)};
   }
   void SetFocus() override { SetForegroundWindow(window_); }
   bool Focused() const override { return GetActiveWindow() == window_; }
@@ -84,6 +90,10 @@ class Win32Window : public NativeWindow {
   HWND Handle() const { return window_; }
   bool Visible() const { return IsWindowVisible(window_) != FALSE; }
   int NextControlId() { return next_id_++; }
+  void AddControl(Win32Control* control) { controls_.push_back(control); }
+  void RemoveControl(Win32Control* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  }
   void OnClick(int id, std::function<void()> handler) { clicks_[id] = std::move(handler); }
   // The child that has (or gets, once the window shows) the keyboard focus.
   void SetFocusChild(HWND child) { focus_child_ = child; }
@@ -97,8 +107,11 @@ class Win32Window : public NativeWindow {
   }
   void Command(int id, int code, HWND control);
   void MoveFocus(WPARAM wparam, LPARAM lparam);
+  void DpiChanged(int dpi, const RECT& suggested);
 
   HWND window_ = nullptr;
+  Bounds bounds_;
+  std::vector<Win32Control*> controls_;
   std::function<void()> on_close_;
   std::map<int, std::function<void()>> clicks_;
   HWND focus_child_ = nullptr;
@@ -116,18 +129,30 @@ class Win32Control : public NativeControl {
                         win32::Instance(), nullptr),
         "creating a control");
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
+    parent_.AddControl(this);
   }
   ~Win32Control() override {
+    parent_.RemoveControl(this);
     if (parent_.FocusChild() == window_) parent_.SetFocusChild(nullptr);
     DestroyWindow(window_);
   }
 
   void SetBounds(const Bounds& b) override {
-    SetWindowPos(window_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    bounds_ = b;
+    SetWindowPos(window_, nullptr, Scaled(b.left), Scaled(b.top), Scaled(b.width), Scaled(b.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // After a change of the scale factor: the font and the bounds at the new one.
+  void Rescale() {
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
+    SetBounds(bounds_);
   }
   void SetText(const std::string& text) override { SetWindowTextW(window_, Wide(text).c_str()); }
   std::string Text() const override { return WindowText(window_); }
-  Extent PreferredExtent() const override { return TextExtent(Text()); }
+  Extent PreferredExtent() const override {
+    const Extent text = TextExtent(Text());
+    return {Unscaled(text.width), Unscaled(text.height)};
+  }
   void SetFocus() override {
     parent_.SetFocusChild(window_);
     if (parent_.Visible()) ::SetFocus(window_);
@@ -144,6 +169,7 @@ class Win32Control : public NativeControl {
   Win32Window& parent_;
   HWND window_ = nullptr;
   int id_;
+  Bounds bounds_;
 };
 
 class Win32Edit : public Win32Control {
@@ -155,7 +181,8 @@ class Win32Edit : public Win32Control {
   // The height of a single line in the font, with the sunken border and its margins.
   Extent PreferredExtent() const override {
     const Extent text = TextExtent("");
-    return {text.width, text.height + 2 * GetSystemMetrics(SM_CYEDGE) + 4};
+    return {Unscaled(text.width),
+            Unscaled(text.height + 2 * GetSystemMetrics(SM_CYEDGE) + 4 * win32::Scale())};
   }
 };
 
@@ -177,9 +204,11 @@ class Win32Picture : public Win32Control {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(
-        dc, 0, 0, static_cast<DWORD>(bitmap->Width()), static_cast<DWORD>(bitmap->Height()), 0, 0,
-        0, static_cast<UINT>(bitmap->Height()), bitmap->Pixels().data(), &info, DIB_RGB_COLORS);
+    // Each pixel a k x k block: copying whole pixels, nothing blended.
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, 0, 0, Scaled(bitmap->Width()), Scaled(bitmap->Height()), 0, 0,
+                  bitmap->Width(), bitmap->Height(), bitmap->Pixels().data(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
   }
 
  private:
@@ -210,6 +239,17 @@ void Win32Window::Command(int id, int code, HWND control) {
     const auto click = clicks_.find(id);
     if (click != clicks_.end()) click->second();
   }
+}
+
+void Win32Window::DpiChanged(int dpi, const RECT& suggested) {
+  if (!win32::SetDpi(dpi)) return;
+  for (Win32Control* control : controls_) control->Rescale();
+  // Where the system suggests (on the new screen), at the size of the new factor.
+  RECT outer{0, 0, Scaled(bounds_.width), Scaled(bounds_.height)};
+  AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, outer.right - outer.left,
+               outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 void Win32Window::MoveFocus(WPARAM wparam, LPARAM lparam) {
@@ -249,6 +289,9 @@ LRESULT Win32Window::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_SETFOCUS:
       if (focus_child_ && IsWindow(focus_child_)) ::SetFocus(focus_child_);
+      return 0;
+    case 0x02E0:  // WM_DPICHANGED: the window is on a screen of another dpi
+      DpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_CLOSE:
       // Closing is always allowed; the window itself goes with its form.

@@ -21,9 +21,12 @@ constexpr WORD kStaticClass = 0x0082;
 // Lines break between words and, inside a word longer than a line, where it reaches the edge.
 constexpr UINT kTextFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
 constexpr DWORD kTextStyle = SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL;
+// At 96 dpi; times the scale factor.
 constexpr int kMargin = 11;
 constexpr int kGap = 7;
 constexpr int kWidestText = 600;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
 
 struct BoxTexts {
   std::wstring caption;
@@ -113,31 +116,34 @@ void LayOut(HWND dialog, const BoxTexts& texts) {
   RECT frame{0, 0, 0, 0};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(ex_style));
   const int frame_width = frame.right - frame.left;
+  const int k = win32::Scale();
+  const int margin = k * kMargin;
+  const int gap = k * kGap;
   const int icon = GetSystemMetrics(SM_CXICON);
-  const int room = (work.right - work.left) - frame_width - 3 * kMargin - icon;
-  const SIZE text = TextSize(dialog, texts.text, std::clamp(room, 100, kWidestText));
+  const int room = (work.right - work.left) - frame_width - 3 * margin - icon;
+  const SIZE text = TextSize(dialog, texts.text, std::clamp(room, 100 * k, k * kWidestText));
 
   const SIZE ok = TextSize(dialog, L"OK", 1000);
   const SIZE cancel = TextSize(dialog, L"Cancel", 1000);
-  const int button_width = std::max<int>(75, std::max(ok.cx, cancel.cx) + 16);
-  const int button_height = std::max<int>(23, text.cy > 0 ? ok.cy + 10 : 23);
-  const int text_left = kMargin + icon + kMargin;
+  const int button_width = std::max<int>(k * kButtonWidth, std::max(ok.cx, cancel.cx) + 16 * k);
+  const int button_height = std::max<int>(k * kButtonHeight, ok.cy + 10 * k);
+  const int text_left = margin + icon + margin;
   // A text taller than the room the work area leaves for it scrolls in that room.
   const int room_for_text =
-      (work.bottom - work.top) - (frame.bottom - frame.top) - (3 * kMargin + button_height);
+      (work.bottom - work.top) - (frame.bottom - frame.top) - (3 * margin + button_height);
   const bool scrolls = text.cy > std::max(room_for_text, icon);
   const int text_width = text.cx + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0);
   const int text_height = scrolls ? std::max(room_for_text, icon) : text.cy;
   if (scrolls) MakeTextScroll(dialog, texts.text);
   const int body_height = std::max<int>(icon, text_height);
   const int client_width =
-      std::max(text_left + text_width + kMargin, 2 * kMargin + 2 * button_width + kGap);
-  const int buttons_top = kMargin + body_height + kMargin;
-  const int client_height = buttons_top + button_height + kMargin;
+      std::max(text_left + text_width + margin, 2 * margin + 2 * button_width + gap);
+  const int buttons_top = margin + body_height + margin;
+  const int client_height = buttons_top + button_height + margin;
 
-  Place(dialog, kIconId, kMargin, kMargin, icon, icon);
-  Place(dialog, kTextId, text_left, kMargin + std::max<int>(0, (icon - text_height) / 2),
-        text_width, text_height);
+  Place(dialog, kIconId, margin, margin, icon, icon);
+  Place(dialog, kTextId, text_left, margin + std::max<int>(0, (icon - text_height) / 2), text_width,
+        text_height);
   if (scrolls) {
     SCROLLINFO range{sizeof range,
                      SIF_RANGE | SIF_PAGE,
@@ -148,8 +154,8 @@ void LayOut(HWND dialog, const BoxTexts& texts) {
                      0};
     SetScrollInfo(GetDlgItem(dialog, kTextId), SB_VERT, &range, FALSE);
   }
-  const int cancel_left = client_width - kMargin - button_width;
-  Place(dialog, IDOK, cancel_left - kGap - button_width, buttons_top, button_width, button_height);
+  const int cancel_left = client_width - margin - button_width;
+  Place(dialog, IDOK, cancel_left - gap - button_width, buttons_top, button_width, button_height);
   Place(dialog, IDCANCEL, cancel_left, buttons_top, button_width, button_height);
 
   RECT outer{0, 0, client_width, client_height};

@@ -19,6 +19,8 @@ namespace {
 
 bool started = false;
 HFONT font = nullptr;
+int scale = 1;
+int system_dpi = 96;
 std::vector<HWND> navigable;
 
 }  // namespace
@@ -105,12 +107,29 @@ void RegisterClasses(HICON icon, HICON small_icon) {
   if (!RegisterClassExW(&text)) CannotShowTheWindow("registering the scrolling text class");
 }
 
+int Scale() {
+  return scale;
+}
+
+bool SetDpi(int dpi) {
+  const int factor = std::max(1, dpi / 96);
+  if (factor == scale) return false;
+  scale = factor;
+  if (font) DeleteObject(font);
+  font = nullptr;
+  return true;
+}
+
 HFONT DefaultFont() {
   if (!font) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-      font = CreateFontIndirectW(&metrics.lfMessageFont);
+      // The system gives it at its own dpi: back to 96 dpi, then times the whole factor.
+      LOGFONTW face = metrics.lfMessageFont;
+      face.lfHeight = MulDiv(face.lfHeight, 96 * scale, system_dpi);
+      face.lfWidth = MulDiv(face.lfWidth, 96 * scale, system_dpi);
+      font = CreateFontIndirectW(&face);
     }
     if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }
@@ -150,6 +169,12 @@ void Initialize(const std::vector<std::pair<const unsigned char*, std::size_t>>&
   if (win32::started) return;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  // The manifest declares the program dpi-aware: the system gives it real pixels and the
+  // screen's dpi, and the program scales itself.
+  HDC screen = GetDC(nullptr);
+  win32::system_dpi = std::max(96, GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+  win32::SetDpi(win32::system_dpi);
   const auto load = [](int metric_x, int metric_y) {
     return static_cast<HICON>(LoadImageW(win32::Instance(), L"MAINICON", IMAGE_ICON,
                                          GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),

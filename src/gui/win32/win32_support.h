@@ -31,7 +31,23 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
 LRESULT CALLBACK PictureProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ScrollTextProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// The system's message font, which every control uses (no control stores a font).
+// The whole factor the layout is scaled by: the screen's dpi / 96 rounded down, at least 1.
+// Positions, sizes and the font scale together, so that the window at factor k is the 96 dpi
+// window k times, and the picture's pixels become k x k blocks, never blurred or uneven.
+int Scale();
+// Takes a new dpi (the window moved to another screen); true when the factor changed.
+bool SetDpi(int dpi);
+// Logical pixels (the stored definition's) to the screen's, and back (rounded up, so that a
+// text measured in the scaled font still fits).
+inline int Scaled(int logical) {
+  return logical * Scale();
+}
+inline int Unscaled(int physical) {
+  return (physical + Scale() - 1) / Scale();
+}
+
+// The system's message font at the 96 dpi size times Scale(), which every control uses (no
+// control stores a font).
 HFONT DefaultFont();
 
 // Top-level windows that get dialog-style keyboard navigation in the event loop.
