@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
+#include "plot/clip.h"
 #include "plot/ticks.h"
 
 namespace plot {
@@ -82,8 +84,27 @@ class Chart {
     return series;
   }
 
+  // A point of an area's outline, held inside the plot: an area clipped to the plot is the area
+  // of its outline held to it.
   void Add(QLineSeries* series, double x, double y) const {
-    series->append(x_.Place(x), y_.Place(y));
+    series->append(std::clamp(x_.Place(x), 0.0, 1.0), std::clamp(y_.Place(y), 0.0, 1.0));
+  }
+
+  // A line through the data points, the parts inside the plot each a series of its own, the
+  // first of them in the legend.
+  void Draw(const QString& name, const QColor& colour, double width, Qt::PenStyle style,
+            const std::vector<std::pair<double, double>>& data) {
+    std::vector<Point> placed;
+    placed.reserve(data.size());
+    for (const auto& [x, y] : data) placed.push_back({x_.Place(x), y_.Place(y)});
+    bool first = true;
+    for (const std::vector<Point>& part : ClipToUnitSquare(placed)) {
+      QLineSeries* series = Line(name, colour, width, style);
+      for (const Point& p : part) series->append(p.x, p.y);
+      Attach(series);
+      if (!first || name.isEmpty()) HideLegendOf(series);
+      first = false;
+    }
   }
 
   void Attach(QAbstractSeries* series) {
@@ -177,20 +198,18 @@ Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string
     chart.SetAxes(x, n_title, LinearAxis(low, high, 6), QStringLiteral("S"));
     QLineSeries* upper = chart.Line({}, kBlue, 0);
     QLineSeries* lower = chart.Line({}, kBlue, 0);
-    QLineSeries* estimate = chart.Line(QStringLiteral("S"), kBlue, 2);
+    std::vector<std::pair<double, double>> estimate;
     for (const TracePoint& p : trace) {
       chart.Add(upper, p.n, p.high);
       chart.Add(lower, p.n, p.low);
-      chart.Add(estimate, p.n, p.s);
+      estimate.emplace_back(p.n, p.s);
     }
     QColor fill = kBlue;
     fill.setAlpha(55);
     chart.Attach(chart.Area(upper, lower, QStringLiteral("its 95% interval"), fill, Qt::NoPen));
-    chart.Attach(estimate);
-    QLineSeries* expected = chart.Line(QStringLiteral("0.9999"), kOrange, 2, Qt::DashLine);
-    chart.Add(expected, x.low, kExpected);
-    chart.Add(expected, x.high, kExpected);
-    chart.Attach(expected);
+    chart.Draw(QStringLiteral("S"), kBlue, 2, Qt::SolidLine, estimate);
+    chart.Draw(QStringLiteral("0.9999"), kOrange, 2, Qt::DashLine,
+               {{x.low, kExpected}, {x.high, kExpected}});
   }
 
   // |S - 0.9999| beside 1.96 σ/√n: the line of slope -1/2 that 95% of runs stay under.
@@ -201,25 +220,20 @@ Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string
     largest = std::max(largest, p.distance);
   }
   {
-    Chart chart(*figure.scene, QStringLiteral("Its distance from 0.9999"), size,
+    Chart chart(*figure.scene, QStringLiteral("|S − 0.9999|, σ = 2√(p(1 − p))"), size,
                 QRectF(half, top, half, height));
     const Axis y = LogAxis(smallest, largest);
     chart.SetAxes(x, n_title, y, QStringLiteral("|S − 0.9999|"));
-    QLineSeries* distance = chart.Line(QStringLiteral("|S − 0.9999|"), kBlue, 1.5);
+    std::vector<std::pair<double, double>> distance;
     for (const TracePoint& p : trace) {
       // A checkpoint exactly at 0.9999 has no place on a logarithmic axis: it goes to the floor.
-      chart.Add(distance, p.n, std::max(p.distance, y.low));
+      distance.emplace_back(p.n, std::max(p.distance, y.low));
     }
-    chart.Attach(distance);
-    QLineSeries* bound = chart.Line(QStringLiteral("1.96 σ/√n"), kOrange, 2, Qt::DashLine);
-    QLineSeries* one_sd =
-        chart.Line(QStringLiteral("σ/√n, σ = 2√(p(1 − p)), p = 0.49995"), kGreen, 1.5, Qt::DotLine);
-    for (const double n : {x.low, x.high}) {
-      chart.Add(bound, n, 1.96 * TrueSd(n));
-      chart.Add(one_sd, n, TrueSd(n));
-    }
-    chart.Attach(bound);
-    chart.Attach(one_sd);
+    chart.Draw(QStringLiteral("|S − 0.9999|"), kBlue, 1.5, Qt::SolidLine, distance);
+    chart.Draw(QStringLiteral("1.96 σ/√n"), kOrange, 2, Qt::DashLine,
+               {{x.low, 1.96 * TrueSd(x.low)}, {x.high, 1.96 * TrueSd(x.high)}});
+    chart.Draw(QStringLiteral("σ/√n"), kGreen, 1.5, Qt::DotLine,
+               {{x.low, TrueSd(x.low)}, {x.high, TrueSd(x.high)}});
   }
   QCoreApplication::processEvents();  // lets the charts lay themselves out
   return figure;
@@ -270,49 +284,39 @@ Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSi
       chart.Area(outline, nullptr, QString("%1 runs").arg(values.size()), fill, QPen(kBlue, 1)));
 
   if (theory) {
-    QLineSeries* normal =
-        chart.Line(QString("normal curve for p = 0.49995, σ = 2√(p(1 − p)/N) = %1")
-                       .arg(Text(Significant(sd, 3))),
-                   Qt::black, 1.5);
+    std::vector<std::pair<double, double>> curve;
     constexpr int kSteps = 240;
     for (int i = 0; i <= kSteps; ++i) {
       const double v = 2 * (x.low / 2 + (x.high / 2 - x.low / 2) * i / kSteps);
       const double z = (v - kExpected) / sd;
-      chart.Add(normal, v, peak * std::exp(-z * z / 2));
+      curve.emplace_back(v, peak * std::exp(-z * z / 2));
     }
-    chart.Attach(normal);
+    chart.Draw(QString("normal curve for p = 0.49995, σ = 2√(p(1 − p)/N) = %1")
+                   .arg(Text(Significant(sd, 3))),
+               Qt::black, 1.5, Qt::SolidLine, curve);
   }
-  QLineSeries* expected = chart.Line(QStringLiteral("0.9999"), kOrange, 2, Qt::DashLine);
-  chart.Add(expected, kExpected, 0);
-  chart.Add(expected, kExpected, y.high);
-  chart.Attach(expected);
+  chart.Draw(QStringLiteral("0.9999"), kOrange, 2, Qt::DashLine,
+             {{kExpected, 0}, {kExpected, y.high}});
 
   // The observed mean as a line, one standard deviation to each side as a bar across it.
-  QLineSeries* mean =
-      chart.Line(QString("mean %1 ± sd %2")
-                     .arg(Text(Significant(spread.mean, 5)), Text(Significant(spread.sd, 3))),
-                 kGreen, 2);
   const double bar = y.high * 0.93;
-  chart.Add(mean, spread.mean, 0);
-  chart.Add(mean, spread.mean, bar);
-  chart.Attach(mean);
+  chart.Draw(QString("mean %1 ± sd %2")
+                 .arg(Text(Significant(spread.mean, 5)), Text(Significant(spread.sd, 3))),
+             kGreen, 2, Qt::SolidLine, {{spread.mean, 0}, {spread.mean, bar}});
   if (spread.sd > 0) {
-    QLineSeries* sd_bar = chart.Line({}, kGreen, 2);
-    const double half_sd = spread.sd / 2;
-    const double from =
-        std::fabs(spread.mean / 2 - half_sd) <= std::numeric_limits<double>::max() / 2
-            ? spread.mean - spread.sd
-            : -std::numeric_limits<double>::max();
-    const double to = std::fabs(spread.mean / 2 + half_sd) <= std::numeric_limits<double>::max() / 2
-                          ? spread.mean + spread.sd
-                          : std::numeric_limits<double>::max();
-    for (const auto& [vx, vy] :
-         {std::pair{from, bar * 0.97}, std::pair{from, bar * 1.03}, std::pair{from, bar},
-          std::pair{to, bar}, std::pair{to, bar * 1.03}, std::pair{to, bar * 0.97}}) {
-      chart.Add(sd_bar, vx, vy);
-    }
-    chart.Attach(sd_bar);
-    chart.HideLegendOf(sd_bar);
+    // Its ends in halves, where mean ± sd would leave the range of a double.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    const double half_from = spread.mean / 2 - spread.sd / 2;
+    const double half_to = spread.mean / 2 + spread.sd / 2;
+    const double from = std::fabs(half_from) <= kMax / 2 ? 2 * half_from : -kMax;
+    const double to = std::fabs(half_to) <= kMax / 2 ? 2 * half_to : kMax;
+    chart.Draw({}, kGreen, 2, Qt::SolidLine,
+               {{from, bar * 0.97},
+                {from, bar * 1.03},
+                {from, bar},
+                {to, bar},
+                {to, bar * 1.03},
+                {to, bar * 0.97}});
   }
   QCoreApplication::processEvents();
   return figure;

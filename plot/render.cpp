@@ -28,6 +28,8 @@ base::Result<QByteArray> RenderSvg(const Figure& figure) {
   const QRectF area(QPointF(0, 0), QSizeF(figure.size));
   svg.setViewBox(area);
   svg.setTitle(figure.title);
+  svg.setDescription(QStringLiteral("drawn by mcarea-plot"));
+  svg.setResolution(96);  // so that the document's size is its size in CSS pixels
   QPainter painter;
   if (!painter.begin(&svg)) return Failed("cannot draw the SVG document");
   figure.scene->render(&painter, area, area);

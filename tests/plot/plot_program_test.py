@@ -16,7 +16,7 @@ import tempfile
 import unittest
 import zlib
 
-CLI, PLOT = sys.argv.pop(1), sys.argv.pop(1)
+CLI, PLOT = os.path.abspath(sys.argv.pop(1)), os.path.abspath(sys.argv.pop(1))
 SANITIZED = os.environ.get("MCAREA_SANITIZED") == "1"
 
 
@@ -98,7 +98,7 @@ class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
             for kind, text in traces.items():
                 got = plot("-", "c.svg", stdin=text, cwd=cwd)
                 self.assertEqual((got.returncode, got.stderr), (0, b""), kind)
-                self.assertIn(b"Its distance from 0.9999", content(os.path.join(cwd, "c.svg")))
+                self.assertTrue("|S − 0.9999|".encode() in content(os.path.join(cwd, "c.svg")))
                 got = plot("--histogram", "-", "h.svg", stdin=text, cwd=cwd)
                 self.assertEqual(got.returncode, 1, kind)
                 self.assertIn(b"draw a trace without --histogram", got.stderr, kind)
@@ -106,7 +106,7 @@ class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
                 got = plot("--histogram", "-", "h.svg", stdin=text, cwd=cwd)
                 self.assertEqual((got.returncode, got.stderr), (0, b""), kind)
                 svg = content(os.path.join(cwd, "h.svg"))
-                self.assertIn(b"mean", svg, kind)
+                self.assertTrue(b"mean" in svg, kind)
                 # The normal curve of the true p wherever the input says N.
                 self.assertEqual(b"normal curve" in svg, b"--json" in kind.encode(), kind)
                 got = plot("-", "c.svg", stdin=text, cwd=cwd)
@@ -181,7 +181,7 @@ class Faults(unittest.TestCase):
             got = plot("-", path, stdin=self.trace)
             self.assertEqual(got.returncode, 0, got.stderr)
             self.assertTrue(stat.S_ISREG(os.lstat(path).st_mode))
-            self.assertIn(b"<svg", content(path))
+            self.assertTrue(content(path).startswith(b"<?xml"))
         self.assertEqual(content(target), b"kept")
 
     def test_an_input_that_cannot_be_read(self):
@@ -216,7 +216,7 @@ class Faults(unittest.TestCase):
                      b"1\n1.0000000000000002\n", b"2\n" * 5000):
             got = plot("--histogram", "-", "p.svg", stdin=text, cwd=self.dir)
             self.assertEqual((got.returncode, got.stderr), (0, b""), text[:40])
-            self.assertIn(b"</svg>", content(self.old))
+            self.assertTrue(content(self.old).endswith(b"</svg>\n"))
         for text, line in ((b"1\ninf\n", b"line 2 holds inf"), (b"nan\n", b"line 1 holds nan"),
                            (b"1\n2\n1e999\n", b"line 3 holds 1e999")):
             got = plot("--histogram", "-", "q.svg", stdin=text, cwd=self.dir)
