@@ -1,14 +1,21 @@
 // The browser's start of the program. An error that leaves the program entry does not reach the
 // terminate handler there (the browser's runtime reports it on its own), so this start passes it
-// on, and the application's handler shows it in the error dialog as everywhere else.
+// on, and the application's handler shows it in the error dialog as everywhere else. The entry
+// returns long after the browser started it (it waits for the user in between), so the end of
+// the program is made explicit: the runtime ends and the page learns the exit status.
+#include <emscripten.h>
+
 #include <exception>
 
 int mcarea_program_entry();
 
 int main() {
+  int status = 0;
   try {
-    return mcarea_program_entry();
+    status = mcarea_program_entry();
   } catch (...) {
     std::terminate();
   }
+  emscripten_force_exit(status);
+  return status;
 }

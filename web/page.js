@@ -88,6 +88,18 @@
     again.focus();
   }
 
+  // The program's end unwinds the module's stack by a throw of the runtime's own; it is how the
+  // program ends, not an error of the page.
+  function isProgramEnd(thrown) {
+    return thrown !== null && typeof thrown === "object" && thrown.name === "ExitStatus";
+  }
+  window.addEventListener("error", function (event) {
+    if (isProgramEnd(event.error)) event.preventDefault();
+  });
+  window.addEventListener("unhandledrejection", function (event) {
+    if (isProgramEnd(event.reason)) event.preventDefault();
+  });
+
   var seed = readSeed(params.get("seed"));
   if (seed.error) {
     warning.textContent = seed.error;

@@ -49,6 +49,7 @@ var mcareaWidgets = (function () {
   var waiting = null; // resolves the event loop's wait
   var modal = 0; // error boxes open
   var root = null;
+  var waits = 0;
   var iconUrl = "";
 
   function post(kind, handle) {
@@ -339,6 +340,9 @@ var mcareaWidgets = (function () {
 
     // The event loop's wait: the next click or close, packed as kind + 16 * handle.
     nextEvent: function () {
+      // How often the loop has come back to wait: a run has ended when this has grown.
+      waits += 1;
+      root.dataset.waits = String(waits);
       return new Promise(function (resolve) {
         function take() {
           var event = queue.shift();
