@@ -8,6 +8,7 @@
 #include "cli/picture_file.h"
 #include "cli/trace.h"
 #include "cli/utf8.h"
+#include "platform/plotter.h"
 
 namespace cli {
 
@@ -274,6 +275,9 @@ const std::string& Help() {
         label += option.value_name;
       }
       text += HelpEntry(label, option.help);
+      if (option.name == "--plot" && !platform::HasPlotter()) {
+        text += HelpEntry("", "(not in this build: plotting is on Linux only)");
+      }
     }
     text +=
         "\n"

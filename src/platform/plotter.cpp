@@ -109,4 +109,8 @@ base::Status RunPlotter(const std::vector<std::string>& args, const std::string&
   return Failure(reason.empty() ? "mcarea-plot could not make the plot" : reason);
 }
 
+bool HasPlotter() {
+  return true;
+}
+
 }  // namespace platform

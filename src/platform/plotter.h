@@ -12,4 +12,8 @@ namespace platform {
 // reason the plotter gave (its last line, without its name) or why it could not be run.
 base::Status RunPlotter(const std::vector<std::string>& args, const std::string& input);
 
+// Whether this build has the plotting program: it draws with a chart library only the Linux
+// build has, so the Windows build has none and says so in its help.
+bool HasPlotter();
+
 }  // namespace platform

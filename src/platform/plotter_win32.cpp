@@ -3,7 +3,12 @@
 namespace platform {
 
 base::Status RunPlotter(const std::vector<std::string>&, const std::string&) {
-  return base::Error{"SystemError", "this build has no plotting program"};
+  return base::Error{"SystemError",
+                     "this build has no plotting program: plotting is on Linux only"};
+}
+
+bool HasPlotter() {
+  return false;
 }
 
 }  // namespace platform

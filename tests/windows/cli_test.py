@@ -92,6 +92,23 @@ class BatchFrontEndUnderWine(unittest.TestCase):
             err.seek(0)
             return code, wine_session.normalise_newlines(err.read().decode("utf-8", "replace"))
 
+    def test_plotting_is_said_to_be_linux_only(self):
+        # The help is the Linux one with one line more under --plot; --plot itself fails so.
+        env = wine_session.wine_environment(PREFIX)
+        _, help_text, _ = wine_session.run_captured(["wine", WINDOWS_CLI, "--help"], env, 60)
+        linux = subprocess.run([LINUX_CLI, "--help"], capture_output=True, text=True,
+                               timeout=60).stdout.split("\n")
+        note = " " * 18 + "(not in this build: plotting is on Linux only)"
+        at = next(i for i, line in enumerate(linux) if line.startswith("  --  "))
+        self.assertEqual(wine_session.normalise_newlines(help_text).split("\n"),
+                         linux[:at] + [note] + linux[at:])
+        plot = "Z:" + os.path.join(WORK, "plot.svg").replace("/", "\\")
+        code, out, err = wine_session.run_captured(
+            ["wine", WINDOWS_CLI, "--seed", "1", "--plot", plot, "100"], env, 60)
+        self.assertEqual(code, 1)
+        self.assertIn("plotting is on Linux only", err)
+        self.assertFalse(os.path.exists(os.path.join(WORK, "plot.svg")))
+
     def test_lost_output_is_a_write_error(self):
         with open("/dev/full", "wb") as full:
             self.assertEqual(self.windows(["--seed", "1", "1000"], stdout=full),
