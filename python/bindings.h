@@ -11,7 +11,7 @@ void AddRunBindings(pybind11::module_& module);
 // A run's error (a class of base/errors.h) as the Python exception of that class, which the
 // package's _errors module defines: raised with the message as the window shows it.
 [[noreturn]] void RaiseRunError(const std::string& class_name, const std::string& message,
-                                pybind11::object result = pybind11::none());
+                                const pybind11::object& result = pybind11::none());
 
 // Text from and to Python: UTF-8, and bytes that are not UTF-8 (from os.fsdecode and the like)
 // kept as surrogates, so that a message quotes the text exactly as given.

@@ -20,7 +20,8 @@ py::str TextToPython(const std::string& text) {
   return bytes.attr("decode")("utf-8", "surrogateescape");
 }
 
-void RaiseRunError(const std::string& class_name, const std::string& message, py::object result) {
+void RaiseRunError(const std::string& class_name, const std::string& message,
+                   const py::object& result) {
   const py::module_ errors = py::module_::import("mcarea._errors");
   const py::object error = errors.attr("error_class")(class_name)(TextToPython(message), result);
   PyErr_SetObject(error.get_type().ptr(), error.ptr());
@@ -31,6 +32,7 @@ void RaiseRunError(const std::string& class_name, const std::string& message, py
 
 PYBIND11_MODULE(_mcarea, module) {
   module.doc() = "The compiled part of mcarea; use the package mcarea itself.";
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): the translator type takes it by value
   py::register_exception_translator([](std::exception_ptr raised) {
     try {
       if (raised) std::rethrow_exception(raised);
