@@ -199,6 +199,7 @@ Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string
     QLineSeries* upper = chart.Line({}, kBlue, 0);
     QLineSeries* lower = chart.Line({}, kBlue, 0);
     std::vector<std::pair<double, double>> estimate;
+    estimate.reserve(trace.size());
     for (const TracePoint& p : trace) {
       chart.Add(upper, p.n, p.high);
       chart.Add(lower, p.n, p.low);
@@ -225,6 +226,7 @@ Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string
     const Axis y = LogAxis(smallest, largest);
     chart.SetAxes(x, n_title, y, QStringLiteral("|S − 0.9999|"));
     std::vector<std::pair<double, double>> distance;
+    distance.reserve(trace.size());
     for (const TracePoint& p : trace) {
       // A checkpoint exactly at 0.9999 has no place on a logarithmic axis: it goes to the floor.
       distance.emplace_back(p.n, std::max(p.distance, y.low));
@@ -286,6 +288,7 @@ Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSi
   if (theory) {
     std::vector<std::pair<double, double>> curve;
     constexpr int kSteps = 240;
+    curve.reserve(kSteps + 1);
     for (int i = 0; i <= kSteps; ++i) {
       const double v = 2 * (x.low / 2 + (x.high / 2 - x.low / 2) * i / kSteps);
       const double z = (v - kExpected) / sd;

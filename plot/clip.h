@@ -12,6 +12,6 @@ struct Point {
 // The parts of a polyline inside the unit square [0, 1] × [0, 1], each a polyline of its own,
 // cut where the line crosses the square's edge. A plot's own clipping: an SVG document does not
 // keep the toolkit's.
-[[nodiscard]] std::vector<std::vector<Point>> ClipToUnitSquare(const std::vector<Point>& line);
+[[nodiscard]] std::vector<std::vector<Point>> ClipToUnitSquare(const std::vector<Point>& given);
 
 }  // namespace plot
