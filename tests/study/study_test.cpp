@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "estimation/random_source.h"
@@ -112,6 +115,26 @@ TEST(RunStudy, ErrorsAreValuesAndTheProcessWideStateIsLeftAlone) {
   EXPECT_EQ(Made(comma).run.s_text, "1,044");
   EXPECT_EQ(estimation::RandSeed, 0u);
   EXPECT_EQ(estimation::mti, estimation::kStateWords + 1);
+}
+
+// A stop flag set while a request runs ends it: a series of hours ends once the flag is set, the
+// one that a front end sets on Ctrl-C. Set before, the request draws nothing.
+TEST(RunStudy, AStopFlagEndsTheRequest) {
+  std::atomic<bool> stop{false};
+  Request series = Seeded("2147483647", 1);
+  series.repeats = 1000000;
+  series.stop = &stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+  });
+  const Result stopped = Made(series);
+  stopper.join();
+  EXPECT_FALSE(stopped.run.error);
+
+  Request single = Seeded("2147483647", 1);
+  single.stop = &stop;
+  EXPECT_EQ(Made(single).run.m, 0);
 }
 
 }  // namespace
