@@ -207,8 +207,9 @@ def run(
     Returns a Result. Raises EConvertError for a text that is not a whole number, EInvalidOp
     for N = 0 (the exception's result holds what the run left, its picture included),
     TypeError for arguments of the wrong type, ValueError for a seed or threads out of range,
-    KeyboardInterrupt when Ctrl-C ends the run. A negative N draws nothing and gives S = -0.
-    The GIL is released while the points are sampled.
+    KeyboardInterrupt when Ctrl-C ends the run (a run in the main thread: Python handles its
+    signals there). A negative N draws nothing and gives S = -0. The GIL is released while the
+    points are sampled, so runs in several Python threads go on at once.
     """
     fields = _mcarea._run(
         _n_text(n),

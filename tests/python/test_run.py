@@ -162,6 +162,22 @@ def test_the_gil_is_released_during_a_run():
     assert longest_gap < took[0] / 4, (longest_gap, took[0])
 
 
+def test_runs_in_parallel_threads_are_the_runs_made_one_by_one():
+    seeds = range(20, 26)
+    n = 2**22 + 5
+    alone = {s: mcarea.run(n, seed=s, threads=2) for s in seeds}
+    together = {}
+    runners = [threading.Thread(target=lambda s=s: together.__setitem__(
+        s, mcarea.run(n, seed=s, threads=2))) for s in seeds]
+    for t in runners:
+        t.start()
+    for t in runners:
+        t.join()
+    for s in seeds:
+        assert (together[s].m, together[s].cells_hit) == (alone[s].m, alone[s].cells_hit)
+        assert np.array_equal(together[s].picture, alone[s].picture)
+
+
 def timed(call):
     start = time.perf_counter()
     call()
