@@ -108,8 +108,7 @@ bool ProgressWanted(ProgressMode mode, bool terminal, const ProgressState& s) {
   return s.seconds >= 0.5 && f > 0 && s.seconds / f > 2;
 }
 
-ProgressBar::ProgressBar(ProgressMode mode, std::int64_t points_total, std::int64_t runs_total)
-    : mode_(mode), points_total_(points_total), runs_total_(runs_total) {
+ProgressBar::ProgressBar(ProgressMode mode) : mode_(mode) {
   if (mode == ProgressMode::kOff) return;
   if (mode == ProgressMode::kAuto && !platform::StandardErrorIsTerminal()) return;
   thread_ = std::thread([this] { Draw(); });
@@ -133,20 +132,25 @@ void ProgressBar::Draw() {
   const auto start = std::chrono::steady_clock::now();
   std::size_t drawn = 0;  // the width of the line on the screen; 0 while there is none
   std::unique_lock lock(mutex_);
-  do {
+  for (bool stopping = false;;) {
     ProgressState state;
-    state.points_done = points_done_.load(std::memory_order_relaxed);
-    state.points_total = points_total_;
-    state.runs_done = runs_done_.load(std::memory_order_relaxed);
-    state.runs_total = runs_total_;
+    state.points_total = progress_.points_total.load(std::memory_order_relaxed);
+    state.points_done = progress_.points_done.load(std::memory_order_relaxed);
+    state.runs_total = progress_.runs_total.load(std::memory_order_relaxed);
+    state.runs_done = progress_.runs_done.load(std::memory_order_relaxed);
     state.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (drawn > 0 || ProgressWanted(mode_, terminal, state)) {
+    const bool known = state.points_total > 0 || state.runs_total > 0;
+    // A bar asked for is drawn at least once, also for work that ended before its first tick.
+    const bool due = drawn > 0 || ProgressWanted(mode_, terminal, state);
+    if (known && (stopping ? drawn == 0 && mode_ == ProgressMode::kOn : due)) {
       std::string line = ProgressLine(state, platform::StandardErrorColumns());
       if (line.size() < drawn) line += std::string(drawn - line.size(), ' ');  // over the old one
       WriteToStandardError('\r' + line);
       drawn = line.size();
     }
-  } while (!wake_.wait_for(lock, kRedrawInterval, [this] { return stopping_; }));
+    if (stopping) break;
+    stopping = wake_.wait_for(lock, kRedrawInterval, [this] { return stopping_; });
+  }
   if (drawn > 0) WriteToStandardError('\r' + std::string(drawn, ' ') + '\r');
 }
 

@@ -32,17 +32,24 @@ std::string ProgressLine(const ProgressState& state, int columns);
 // judged from the share done so far.
 bool ProgressWanted(ProgressMode mode, bool terminal, const ProgressState& state);
 
+// What the work tells the bar as it goes, from any thread: the totals once they are known (N is
+// read by the run itself), and the counts so far.
+struct WorkProgress {
+  std::atomic<std::int64_t> points_total{0}, points_done{0};
+  std::atomic<std::int64_t> runs_total{0}, runs_done{0};  // 0 and 0 for a single run
+};
+
 // The bar on standard error for the while it lives: a thread of its own reads the counters the
-// work adds to, redraws the line at most ten times a second, and clears it when stopped.
+// work adds to, redraws the line at most ten times a second once the totals are known, and
+// clears it when stopped.
 class ProgressBar {
  public:
-  ProgressBar(ProgressMode mode, std::int64_t points_total, std::int64_t runs_total);
+  explicit ProgressBar(ProgressMode mode);
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
-  std::atomic<std::int64_t>& PointsDone() { return points_done_; }
-  std::atomic<std::int64_t>& RunsDone() { return runs_done_; }
+  WorkProgress& Progress() { return progress_; }
 
   // Ends the drawing and clears the line, before anything else is written.
   void Stop();
@@ -51,8 +58,7 @@ class ProgressBar {
   void Draw();
 
   ProgressMode mode_;
-  std::int64_t points_total_, runs_total_;
-  std::atomic<std::int64_t> points_done_{0}, runs_done_{0};
+  WorkProgress progress_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
