@@ -6,6 +6,7 @@
 
 #include "cli/file_names.h"
 #include "cli/picture_file.h"
+#include "cli/picture_scale.h"
 #include "cli/trace.h"
 #include "cli/utf8.h"
 #include "platform/plotter.h"
@@ -96,7 +97,7 @@ constexpr OptionSpec kTable[] = {
      },
      "sample with K worker threads (1 ... 256) instead of one per core;\n"
      "the result is the same for every K",
-     5},
+     6},
     {"--hits-in-colour", "", Kind::kFlag, "",
      [](const std::string&, CliOptions& o) -> base::Status {
        o.study.hits_in_colour = true;
@@ -105,6 +106,16 @@ constexpr OptionSpec kTable[] = {
      "with --picture: each dot in a cell that counts as a hit blue, each\n"
      "other dot orange; the outline black",
      4},
+    {"--picture-scale", "", Kind::kValue, "K",
+     [](const std::string& value, CliOptions& o) -> base::Status {
+       const auto number = ReadDecimal(value, 1, kMaxPictureScale);
+       if (!number) return number.Failure();
+       o.picture_scale = static_cast<int>(*number);
+       return {};
+     },
+     "with --picture: enlarge the picture K times (1 ... 8), each pixel a\n"
+     "K x K square, for slides",
+     5},
     {"--stats", "", Kind::kFlag, "",
      [](const std::string&, CliOptions& o) -> base::Status {
        o.stats = true;
@@ -112,7 +123,7 @@ constexpr OptionSpec kTable[] = {
      },
      "after S, print N, M, the seed, the standard error of S, its 95%\n"
      "interval, its deviation from 0.9999, the cells hit and the time",
-     6},
+     7},
     {"--json", "", Kind::kFlag, "",
      [](const std::string&, CliOptions& o) -> base::Status {
        o.json = true;
@@ -125,7 +136,7 @@ constexpr OptionSpec kTable[] = {
      "deviation (S - 0.9999), cells_hit (distinct cells holding a dot),\n"
      "seconds, threads, error, picture_error and study_error (class and\n"
      "message, or null)",
-     7},
+     8},
     {"--trace", "", Kind::kValue, "FILE",
      [](const std::string& value, CliOptions& o) -> base::Status {
        if (value != "-" && !TraceFormatForFile(value)) {
@@ -138,7 +149,16 @@ constexpr OptionSpec kTable[] = {
      "output instead of S): at n = 1, 2, 5, 10, 20, 50, ... below N and at N,\n"
      "the columns n, M (hits among the first n points), S, standard_error,\n"
      "ci95_low, ci95_high and deviation",
-     8},
+     9},
+    {"--trace-density", "", Kind::kValue, "D",
+     [](const std::string& value, CliOptions& o) -> base::Status {
+       if (value != "3" && value != "10") return Refuse("3 or 10 checkpoints a decade");
+       o.study.trace_density = value == "3" ? study::kCoarseCheckpoints : study::kDenseCheckpoints;
+       return {};
+     },
+     "with --trace: D checkpoints a decade, 3 (1, 2, 5, as without it) or 10\n"
+     "(1, 1.25, 1.6, 2, 2.5, 3.15, 4, 5, 6.3, 8: the curve --plot draws)",
+     10},
     {"--repeat", "", Kind::kValue, "R",
      [](const std::string& value, CliOptions& o) -> base::Status {
        const auto number = ReadDecimal(value, 1, kMaxRepeat);
@@ -148,11 +168,11 @@ constexpr OptionSpec kTable[] = {
      },
      "make R runs (1 ... 1000000) with the seeds S, S+1, ... (modulo 2^32),\n"
      "each the run --seed S+i makes, and print one S per line; with --stats\n"
-     "then runs, mean, standard deviation, minimum, maximum and coverage (the\n"
-     "share of runs whose 95% interval holds 0.9999); with --json one object\n"
-     "per run and a last one, {\"format\": 2, \"summary\": ...}, with those\n"
-     "figures",
-     9},
+     "then runs, mean, standard deviation, expected standard deviation (of\n"
+     "the counting rule), minimum, maximum and coverage (the share of runs\n"
+     "whose 95% interval holds 0.9999); with --json one object per run and a\n"
+     "last one, {\"format\": 3, \"summary\": ...}, with those figures",
+     11},
     {"--plot", "", Kind::kValue, "FILE",
      [](const std::string& value, CliOptions& o) -> base::Status {
        if (!IsPlotFile(value)) return Refuse("the file name must end in .svg or .png");
@@ -161,10 +181,24 @@ constexpr OptionSpec kTable[] = {
      },
      "draw the convergence of the run (or with --repeat the histogram of\n"
      "its estimates) to FILE, .svg or .png, with the plotting program\n"
-     "mcarea-plot",
-     10},
+     "mcarea-plot (package mcarea); the convergence at ten points a decade",
+     12},
+    {"--progress", "", Kind::kFlag, "",
+     [](const std::string&, CliOptions& o) -> base::Status {
+       o.progress = true;
+       return {};
+     },
+     "show the progress bar on standard error also in a pipe and for short\n"
+     "work (by itself only on a terminal, for work of more than about 2 s)",
+     13},
+    {"--no-progress", "", Kind::kFlag, "",
+     [](const std::string&, CliOptions& o) -> base::Status {
+       o.no_progress = true;
+       return {};
+     },
+     "never show the progress bar", 14},
     {"--", "", Kind::kEndOfOptions, "", NoValue, "end of options (so that a negative N can follow)",
-     11},
+     15},
     {"--help", "-h", Kind::kHelp, "", NoValue, "show this text (wins over every other argument)",
      0},
     {"--version", "-V", Kind::kVersion, "", NoValue, "show the version", 0},
@@ -202,6 +236,11 @@ base::Status CheckTogether(const CliOptions& o) {
   if (study.repeat && o.picture) return Refuse("--picture cannot be used with --repeat");
   if (study.repeat && study.trace) return Refuse("--trace cannot be used with --repeat");
   if (study.trace == "-" && o.stats) return Refuse("--trace - cannot be used with --stats");
+  if (study.trace_density && !study.trace) return Refuse("--trace-density needs --trace");
+  if (o.picture_scale && !o.picture) return Refuse("--picture-scale needs --picture");
+  if (o.progress && o.no_progress) {
+    return Refuse("--progress and --no-progress cannot be used together");
+  }
   return {};
 }
 
@@ -281,7 +320,7 @@ const std::string& Help() {
     }
     text +=
         "\n"
-        "S, K and R are decimal numbers without a sign or leading zeros. Each option may be "
+        "S, K, R and D are decimal numbers without a sign or leading zeros. Each option may be "
         "given\n"
         "once; a value follows as the next argument or after '=' (--seed=5).\n"
         "\n"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cli/progress_bar.h"
+#include "study/summaries.h"
 
 namespace cli {
 
@@ -18,6 +20,8 @@ struct StudyOptions {
   std::optional<std::int64_t> repeat;
   std::optional<std::string> plot;  // a .svg or .png file
   bool hits_in_colour = false;
+  // Checkpoints a decade in the trace file: study::kCoarseCheckpoints or kDenseCheckpoints.
+  std::optional<int> trace_density;
 };
 
 inline constexpr std::uint64_t kMaxRepeat = 1000000;
@@ -27,12 +31,18 @@ struct CliOptions {
   std::optional<std::uint32_t> seed;
   std::optional<std::string> separator;
   std::optional<std::string> picture;
-  std::optional<int> threads;  // sampling workers; every core when not given
+  std::optional<int> picture_scale;  // the picture enlarged so many times (1 ... 8)
+  std::optional<int> threads;        // sampling workers; every core when not given
   bool stats = false;
   bool json = false;
   bool help = false;     // --help or -h, which win over every other argument
   bool version = false;  // --version or -V
   StudyOptions study;
+  bool progress = false;     // --progress: the bar also in a pipe and for short work
+  bool no_progress = false;  // --no-progress: never the bar
+  ProgressMode Progress() const {
+    return progress ? ProgressMode::kOn : no_progress ? ProgressMode::kOff : ProgressMode::kAuto;
+  }
 };
 
 // One option as the command line, the usage line and --help know it. Every option is in the

@@ -1,5 +1,6 @@
 #include "cli/json_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -87,8 +88,31 @@ std::string TerminalText(std::string_view bytes) {
 std::string JsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  std::string scientific(text, result.ptr);  // the shortest digits: -3.42e-04
+  const std::size_t e = scientific.find('e');
+  int exponent = 0;
+  const char* const exponent_text = scientific.data() + e + 1;
+  std::from_chars(exponent_text + (*exponent_text == '+'), scientific.data() + scientific.size(),
+                  exponent);
+  // Plain decimals from 10^-6 up to 10^21, as readers of JSON commonly write them: 0.0001, not
+  // the 1e-04 that is one character shorter.
+  if (exponent < -6 || exponent >= 21) return scientific;
+  const bool negative = scientific[0] == '-';
+  std::string digits = scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  std::string plain = negative ? "-" : "";
+  if (exponent < 0) {
+    plain += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else {
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      plain += digits + std::string(whole - digits.size(), '0');
+    } else {
+      plain += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  }
+  return plain;
 }
 
 std::string ReportJson(const study::Run& r, const std::optional<base::Error>& picture_error,

@@ -12,6 +12,8 @@
 #include "cli/json_report.h"
 #include "cli/output.h"
 #include "cli/picture_file.h"
+#include "cli/picture_scale.h"
+#include "cli/progress_bar.h"
 #include "cli/render.h"
 #include "cli/trace.h"
 #include "platform/atomic_file.h"
@@ -23,6 +25,10 @@
 
 namespace {
 
+int TraceDensity(const cli::StudyOptions& study) {
+  return study.trace_density.value_or(study::kCoarseCheckpoints);
+}
+
 study::Request RequestFor(const cli::CliOptions& options) {
   study::Request request;
   request.n_text = options.n_text;
@@ -32,8 +38,12 @@ study::Request RequestFor(const cli::CliOptions& options) {
   request.threads = options.threads.value_or(0);
   request.separator = options.separator ? *options.separator : platform::LocaleDecimalSeparator();
   const cli::StudyOptions& study = options.study;
+  // A plot wants a smooth curve; the trace file keeps its rows unless asked for more. The dense
+  // series holds the coarse one, so one series serves both.
   if (study.trace || study.plot) {
-    request.checkpoints = study::CheckpointSeries(std::numeric_limits<std::int32_t>::max());
+    request.checkpoints =
+        study::CheckpointSeries(std::numeric_limits<std::int32_t>::max(),
+                                study.plot ? study::kDenseCheckpoints : TraceDensity(study));
   }
   request.repeats = study.repeat.value_or(0);
   request.classify_dots = study.hits_in_colour;
@@ -49,7 +59,8 @@ std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
                                            const study::Result& result) {
   if (study.trace && *study.trace != "-") {
     const base::Status written = platform::WriteFileAtomically(
-        *study.trace, cli::TraceText(result.checkpoints, *cli::TraceFormatForFile(*study.trace)));
+        *study.trace, cli::TraceText(cli::TraceRows(result.checkpoints, TraceDensity(study)),
+                                     *cli::TraceFormatForFile(*study.trace)));
     if (!written) {
       return StudyWriteError("cannot write " + *study.trace + ": " + written.Failure().message);
     }
@@ -69,7 +80,11 @@ std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
 }
 
 int SingleRun(const cli::CliOptions& options, cli::Output& out) {
-  const base::Result<study::Result> made = study::RunStudy(RequestFor(options));
+  cli::ProgressBar bar(options.Progress());
+  study::Request request = RequestFor(options);
+  request.progress = &bar.Progress();
+  const base::Result<study::Result> made = study::RunStudy(request);
+  bar.Stop();
   if (!made) {
     out.Error(made.Failure().message);
     return 1;
@@ -83,10 +98,14 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
   // run's own, never in its place.
   std::optional<base::Error> picture_error;
   if (options.picture && result.picture) {
-    const base::Status written =
-        study.hits_in_colour
-            ? cli::WritePicture(study::ColourHits(*result.picture, result.dots), *options.picture)
-            : cli::WritePicture(*result.picture, *options.picture);
+    const int scale = options.picture_scale.value_or(1);
+    const auto write = [&](const picture::TBitmap& bitmap) {
+      return scale > 1 ? cli::WritePicture(cli::ScalePicture(bitmap, scale), *options.picture)
+                       : cli::WritePicture(bitmap, *options.picture);
+    };
+    const base::Status written = study.hits_in_colour
+                                     ? write(study::ColourHits(*result.picture, result.dots))
+                                     : write(*result.picture);
     if (!written) {
       picture_error = base::Error{"PictureWriteError", "cannot write " + *options.picture + ": " +
                                                            written.Failure().message};
@@ -99,7 +118,7 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
     if (study_error) out.Error(study_error->message);
   }
   if (study.trace == "-") {
-    out.Out(cli::TraceText(result.checkpoints,
+    out.Out(cli::TraceText(cli::TraceRows(result.checkpoints, TraceDensity(study)),
                            options.json ? cli::TraceFormat::kJsonLines : cli::TraceFormat::kCsv));
   }
   const int status = run.error || picture_error || study_error ? 1 : 0;
@@ -114,9 +133,13 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
 
 // mcarea-cli --repeat: each run's line is written as the runs complete, in seed order.
 int Series(const cli::CliOptions& options, cli::Output& out) {
-  const base::Result<study::Result> made =
-      study::RunStudy(RequestFor(options),
-                      [&](const study::Run& run) { out.Out(cli::RepeatLine(run, options.json)); });
+  cli::ProgressBar bar(options.Progress());
+  study::Request request = RequestFor(options);
+  request.progress = &bar.Progress();
+  const base::Result<study::Result> made = study::RunStudy(request, [&](const study::Run& run) {
+    bar.WriteAbove([&] { out.Out(cli::RepeatLine(run, options.json)); });
+  });
+  bar.Stop();
   if (!made) {
     out.Error(made.Failure().message);
     return 1;

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
+#include <utility>
 
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 
 namespace cli {
@@ -55,11 +58,6 @@ double Fraction(const ProgressState& s) {
   return std::clamp(f, 0.0, 1.0);
 }
 
-void WriteToStandardError(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
-
 }  // namespace
 
 std::string ProgressLine(const ProgressState& s, int columns) {
@@ -92,8 +90,13 @@ std::string ProgressLine(const ProgressState& s, int columns) {
     if (used + 3 + 10 <= limit) {
       const std::size_t width = std::min<std::size_t>(limit - used - 3, 30);
       const auto filled = static_cast<std::size_t>(std::floor(f * static_cast<double>(width)));
-      return prefix + '[' + std::string(filled, '#') + std::string(width - filled, '.') + "] " +
-             text;
+      std::string line = prefix;
+      line += '[';
+      line.append(filled, '#');
+      line.append(width - filled, '.');
+      line += "] ";
+      line += text;
+      return line;
     }
     if (used <= limit) return prefix + text;
   }
@@ -111,7 +114,11 @@ bool ProgressWanted(ProgressMode mode, bool terminal, const ProgressState& s) {
 ProgressBar::ProgressBar(ProgressMode mode) : mode_(mode) {
   if (mode == ProgressMode::kOff) return;
   if (mode == ProgressMode::kAuto && !platform::StandardErrorIsTerminal()) return;
-  thread_ = std::thread([this] { Draw(); });
+  output_on_terminal_ = platform::StandardOutputIsTerminal();
+  try {
+    thread_ = std::thread([this] { Draw(); });
+  } catch (const std::system_error&) {  // no thread to be had: the work goes on without a bar
+  }
 }
 
 ProgressBar::~ProgressBar() {
@@ -127,10 +134,33 @@ void ProgressBar::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
+void ProgressBar::WriteAbove(const std::function<void()>& write) {
+  if (!thread_.joinable() || !output_on_terminal_) {
+    write();
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  if (line_.empty()) {
+    write();
+    return;
+  }
+  const std::string line = line_;
+  Clear();
+  write();
+  std::fflush(stdout);
+  platform::WriteStandardError('\r' + line);
+  line_ = line;
+}
+
+void ProgressBar::Clear() {
+  if (!line_.empty()) platform::WriteStandardError('\r' + std::string(line_.size(), ' ') + '\r');
+  line_.clear();
+}
+
 void ProgressBar::Draw() {
   const bool terminal = platform::StandardErrorIsTerminal();
   const auto start = std::chrono::steady_clock::now();
-  std::size_t drawn = 0;  // the width of the line on the screen; 0 while there is none
+  bool shown = false;
   std::unique_lock lock(mutex_);
   for (bool stopping = false;;) {
     ProgressState state;
@@ -141,17 +171,19 @@ void ProgressBar::Draw() {
     state.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool known = state.points_total > 0 || state.runs_total > 0;
     // A bar asked for is drawn at least once, also for work that ended before its first tick.
-    const bool due = drawn > 0 || ProgressWanted(mode_, terminal, state);
-    if (known && (stopping ? drawn == 0 && mode_ == ProgressMode::kOn : due)) {
+    const bool due = shown || ProgressWanted(mode_, terminal, state);
+    if (known && (stopping ? !shown && mode_ == ProgressMode::kOn : due)) {
       std::string line = ProgressLine(state, platform::StandardErrorColumns());
-      if (line.size() < drawn) line += std::string(drawn - line.size(), ' ');  // over the old one
-      WriteToStandardError('\r' + line);
-      drawn = line.size();
+      const std::size_t width = line.size();
+      if (width < line_.size()) line += std::string(line_.size() - width, ' ');  // over the old
+      platform::WriteStandardError('\r' + line);
+      line_ = std::move(line);
+      shown = true;
     }
     if (stopping) break;
     stopping = wake_.wait_for(lock, kRedrawInterval, [this] { return stopping_; });
   }
-  if (drawn > 0) WriteToStandardError('\r' + std::string(drawn, ' ') + '\r');
+  Clear();
 }
 
 }  // namespace cli

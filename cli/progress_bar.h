@@ -1,11 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "study/progress.h"
 
 namespace cli {
 
@@ -32,15 +34,8 @@ std::string ProgressLine(const ProgressState& state, int columns);
 // judged from the share done so far.
 bool ProgressWanted(ProgressMode mode, bool terminal, const ProgressState& state);
 
-// What the work tells the bar as it goes, from any thread: the totals once they are known (N is
-// read by the run itself), and the counts so far.
-struct WorkProgress {
-  std::atomic<std::int64_t> points_total{0}, points_done{0};
-  std::atomic<std::int64_t> runs_total{0}, runs_done{0};  // 0 and 0 for a single run
-};
-
 // The bar on standard error for the while it lives: a thread of its own reads the counters the
-// work adds to, redraws the line at most ten times a second once the totals are known, and
+// study adds to, redraws the line at most ten times a second once the totals are known, and
 // clears it when stopped.
 class ProgressBar {
  public:
@@ -49,19 +44,27 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
-  WorkProgress& Progress() { return progress_; }
+  // For the study's request.
+  study::Progress& Progress() { return progress_; }
+
+  // Writes output (lines on standard output) while the bar may be drawn: where both go to the
+  // terminal, the bar is taken away first and drawn again below the lines.
+  void WriteAbove(const std::function<void()>& write);
 
   // Ends the drawing and clears the line, before anything else is written.
   void Stop();
 
  private:
   void Draw();
+  void Clear();  // with mutex_ held
 
   ProgressMode mode_;
-  WorkProgress progress_;
+  study::Progress progress_;
+  bool output_on_terminal_ = false;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  std::string line_;  // the line on the screen, empty while there is none; under mutex_
   std::thread thread_;
 };
 

@@ -38,6 +38,7 @@ std::string SeriesSummaryText(const study::Result& result, bool json, bool stats
   const std::pair<const char*, double study::RepeatSummary::*> figures[] = {
       {"mean", &study::RepeatSummary::mean},
       {"standard_deviation", &study::RepeatSummary::standard_deviation},
+      {"expected_sd", &study::RepeatSummary::expected_sd},
       {"minimum", &study::RepeatSummary::minimum},
       {"maximum", &study::RepeatSummary::maximum},
       {"coverage", &study::RepeatSummary::coverage}};
@@ -45,7 +46,7 @@ std::string SeriesSummaryText(const study::Result& result, bool json, bool stats
   if (json) {
     // Appended piece by piece: GCC 12 for i686 warns (-Wrestrict) about the one long sum.
     text += R"({"format":)";
-    text += std::to_string(kReportFormat);
+    text += std::to_string(kSummaryFormat);
     text += R"(,"summary":{"runs":)";
     text += std::to_string(result.runs);
     for (const auto& [name, member] : figures) {
@@ -62,6 +63,7 @@ std::string SeriesSummaryText(const study::Result& result, bool json, bool stats
     for (const auto& [name, member] : figures) {
       std::string label = name;
       if (label == "standard_deviation") label = "standard deviation";
+      if (label == "expected_sd") label = "expected standard deviation";
       text += label;
       text += ": ";
       text += summary ? StatsNumber((*summary).*member) : "undefined";

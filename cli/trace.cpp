@@ -1,5 +1,6 @@
 #include "cli/trace.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "cli/file_names.h"
@@ -37,7 +38,8 @@ std::string TraceText(std::span<const study::Checkpoint> checkpoints, TraceForma
       if (csv) {
         if (i > 0) out += ',';
       } else {
-        out += i == 0 ? "{\"" : ",\"";
+        if (i == 0) out += "{\"format\":" + std::to_string(kTraceFormat);
+        out += ",\"";
         out += kColumns[i];
         out += "\":";
       }
@@ -46,6 +48,18 @@ std::string TraceText(std::span<const study::Checkpoint> checkpoints, TraceForma
     out += csv ? "\n" : "}\n";
   }
   return out;
+}
+
+std::vector<study::Checkpoint> TraceRows(std::span<const study::Checkpoint> checkpoints,
+                                         int per_decade) {
+  if (checkpoints.empty()) return {};
+  const std::vector<std::int64_t> wanted =
+      study::CheckpointSeries(checkpoints.back().n, per_decade);
+  std::vector<study::Checkpoint> rows;
+  for (const study::Checkpoint& c : checkpoints) {
+    if (std::binary_search(wanted.begin(), wanted.end(), c.n)) rows.push_back(c);
+  }
+  return rows;
 }
 
 }  // namespace cli

@@ -22,6 +22,14 @@ _mcarea_cli() {
       _filedir '@(svg|png)'
       return
       ;;
+    --picture-scale)
+      COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"))
+      return
+      ;;
+    --trace-density)
+      COMPREPLY=($(compgen -W "3 10" -- "$cur"))
+      return
+      ;;
     --repeat)
       COMPREPLY=($(compgen -W "10 100 1000 10000" -- "$cur"))
       return
@@ -37,8 +45,9 @@ _mcarea_cli() {
   done
 
   if [[ $cur == -* ]]; then
-    local options="--seed --separator --picture --hits-in-colour --threads --stats --json"
-    options+=" --trace --repeat --plot --help --version --"
+    local options="--seed --separator --picture --hits-in-colour --picture-scale --threads"
+    options+=" --stats --json --trace --trace-density --repeat --plot --progress --no-progress"
+    options+=" --help --version --"
     for ((i = 1; i < cword; i++)); do  # each option once
       options=${options//"${words[i]%%=*} "/}
     done

@@ -52,7 +52,9 @@ base::Error Failure(std::string reason) {
 base::Status RunPlotter(const std::vector<std::string>& args, const std::string& input) {
   const std::string path = PlotterPath();
   if (path.empty() || access(path.c_str(), X_OK) != 0) {
-    return Failure("the plotting program mcarea-plot is not beside mcarea-cli");
+    return Failure(
+        "the plotting program mcarea-plot is not installed beside mcarea-cli (it comes with the "
+        "package mcarea)");
   }
   std::vector<std::string> words{path};
   words.insert(words.end(), args.begin(), args.end());

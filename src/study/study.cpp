@@ -1,5 +1,6 @@
 #include "study/study.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -41,7 +42,7 @@ Run ReportOf(const run::RunRecord& record, double seconds, std::optional<base::E
   if (record.s) r.s_value = ToDouble(*record.s);
   if (*record.n >= 1) {
     r.estimate = Summarize(record.m, *record.n);
-    if (r.s_value) r.deviation = *r.s_value - kExpectedEstimate;
+    r.deviation = r.estimate->deviation;
   }
   return r;
 }
@@ -113,8 +114,10 @@ void AddRepeats(const Request& request, Result& result, const RepeatSink& sink,
   estimation::EngineOptions engine;
   engine.threads = request.threads;
   engine.stop = request.stop;
+  if (request.progress) engine.points_done = &request.progress->points_done;
   estimation::SampleSeededRuns(
       *result.run.seed + 1, count - 1, n, engine, [&](const estimation::SeededRunDone& done) {
+        if (request.progress) request.progress->runs_done.fetch_add(1, std::memory_order_relaxed);
         try {
           result.hits[static_cast<std::size_t>(done.index + 1)] =
               static_cast<std::int32_t>(done.hits);
@@ -130,6 +133,18 @@ void AddRepeats(const Request& request, Result& result, const RepeatSink& sink,
   result.summary = SummarizeRuns(result.hits, n);
   result.estimates.reserve(result.hits.size());
   for (const std::int32_t M : result.hits) result.estimates.push_back(Summarize(M, n).s);
+}
+
+// The totals of the work: N is read here too, only for them; a text that is no number is left
+// for the run to report, and counts as no points.
+void StartProgress(const Request& request, Progress& progress) {
+  std::int64_t n = 0;
+  try {
+    n = std::max(0, texts::StrToInt(request.n_text));
+  } catch (const base::Exception&) {
+  }
+  progress.points_total = n * std::max<std::int64_t>(1, request.repeats);
+  progress.runs_total = request.repeats;
 }
 
 }  // namespace
@@ -149,6 +164,10 @@ base::Result<Result> RunStudy(const Request& request, const RepeatSink& sink) {
   settings.seed = *seed;
   settings.engine.threads = request.threads;
   settings.engine.stop = request.stop;
+  if (request.progress) {
+    StartProgress(request, *request.progress);
+    settings.engine.points_done = &request.progress->points_done;
+  }
   settings.checkpoints = request.checkpoints;
   settings.separator = request.separator;
   estimation::DotField dots;
@@ -163,6 +182,7 @@ base::Result<Result> RunStudy(const Request& request, const RepeatSink& sink) {
   result.run = ReportOf(record, SecondsSince(run_start), failure);
   result.seconds = result.run.seconds;
   result.picture = window.TakeBitmap();
+  if (request.progress && request.repeats >= 1) request.progress->runs_done = 1;
   if (failure || !record.n) return result;
 
   if (!request.checkpoints.empty() && *record.n >= 1) {

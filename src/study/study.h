@@ -10,6 +10,7 @@
 
 #include "base/result.h"
 #include "picture/bitmap.h"
+#include "study/progress.h"
 #include "study/summaries.h"
 
 namespace study {
@@ -33,6 +34,8 @@ struct Request {
   // flag: once it is set, the runs stop within a millisecond or so and the result is incomplete;
   // the caller discards it.
   const std::atomic<bool>* stop = nullptr;
+  // Where the study reports how far it has got, if anywhere; it must outlive the call.
+  Progress* progress = nullptr;
 };
 
 // One run as a front end reports it. What the run did not reach is empty.
@@ -48,7 +51,7 @@ struct Run {
   // For N >= 1: 2M/N and what it says (standard error, 95% Wilson interval, and its deviation
   // from 0.9999 as --stats and the trace show it).
   std::optional<EstimateSummary> estimate;
-  std::optional<double> deviation;   // S_value - 0.9999, for N >= 1
+  std::optional<double> deviation;   // S - 0.9999 exactly (Deviation), for N >= 1
   double seconds = 0;                // the run's wall time
   std::optional<base::Error> error;  // why the run failed (EConvertError, EInvalidOp)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace study {
 
@@ -23,15 +24,33 @@ EstimateSummary Summarize(std::int64_t M, std::int64_t n) {
   // The interval always holds p; rounding could put an end a hair past it (at p = 0 or 1).
   r.ci95_low = 2 * std::clamp(centre - half, 0.0, p);
   r.ci95_high = 2 * std::clamp(centre + half, p, 1.0);
-  r.deviation = r.s - kExpectedEstimate;
+  r.deviation = Deviation(M, n);
   return r;
 }
 
-std::vector<std::int64_t> CheckpointSeries(std::int64_t N) {
+double Deviation(std::int64_t M, std::int64_t n) {
+  // (2M * 10000 - 9999 n) / (10000 n): both integers lie below 2^53 for n < 2^31, so they are
+  // exact doubles, and their one division is correctly rounded.
+  const std::int64_t numerator = 2 * M * 10000 - 9999 * n;
+  return static_cast<double>(numerator) / static_cast<double>(10000 * n);
+}
+
+double ExpectedStandardDeviation(std::int64_t n) {
+  // 4 p (1 - p) = 4 * 9999 * 10001 / 20000^2 = 99999999 / 10^8.
+  return std::sqrt(99999999.0 / 1e8 / static_cast<double>(n));
+}
+
+std::vector<std::int64_t> CheckpointSeries(std::int64_t N, int per_decade) {
+  // Hundredths of each power of ten.
+  static constexpr std::int64_t kCoarse[] = {100, 200, 500};
+  static constexpr std::int64_t kDense[] = {100, 125, 160, 200, 250, 315, 400, 500, 630, 800};
+  const std::span<const std::int64_t> steps =
+      per_decade == kDenseCheckpoints ? std::span<const std::int64_t>(kDense) : kCoarse;
   std::vector<std::int64_t> points;
   for (std::int64_t decade = 1; decade < N; decade *= 10) {
-    for (const std::int64_t step : {1, 2, 5}) {
-      if (decade * step < N) points.push_back(decade * step);
+    for (const std::int64_t step : steps) {
+      const std::int64_t point = decade * step / 100;
+      if (point < N && (points.empty() || point > points.back())) points.push_back(point);
     }
   }
   if (N >= 1) points.push_back(N);
@@ -61,6 +80,7 @@ RepeatSummary SummarizeRuns(const std::vector<std::int32_t>& hits, std::int64_t 
     }
     r.standard_deviation = std::sqrt(squares / static_cast<double>(r.runs - 1));
   }
+  r.expected_sd = ExpectedStandardDeviation(n);
   r.coverage = static_cast<double>(covered) / static_cast<double>(r.runs);
   return r;
 }

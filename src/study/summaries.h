@@ -10,7 +10,7 @@ inline constexpr double kExpectedEstimate = 0.9999;
 
 // What a run of n points with M hits says about the estimate: S = 2M/n (rounded once, as a
 // double), its standard error, the 95% Wilson score interval for M/n scaled by two, and S's
-// distance from the expected value.
+// distance from the expected value (Deviation).
 struct EstimateSummary {
   double s = 0;
   double standard_error = 0;
@@ -20,8 +20,20 @@ struct EstimateSummary {
 };
 EstimateSummary Summarize(std::int64_t M, std::int64_t n);  // n >= 1
 
-// The checkpoints of a run of N points: 1, 2, 5, 10, 20, 50, ... below N, then N itself.
-std::vector<std::int64_t> CheckpointSeries(std::int64_t N);
+// 2M/n - 0.9999 exactly, rounded once to the nearest double: -0.000342, not the
+// -0.0003420000000000645 that subtracting two rounded doubles gives. n >= 1.
+double Deviation(std::int64_t M, std::int64_t n);
+
+// The spread of S over runs of n points that the counting rule implies: 2 sqrt(p (1 - p) / n)
+// with p = 9999/20000, the share of hit cells. n >= 1.
+double ExpectedStandardDeviation(std::int64_t n);
+
+// The checkpoints of a run of N points: the series below N, then N itself. Three per decade
+// are 1, 2, 5, 10, 20, 50, ...; ten per decade are 1, 1.25, 1.6, 2, 2.5, 3.15, 4, 5, 6.3 and 8
+// times each power of ten (rounded down to whole points, each point once), which hold the three.
+inline constexpr int kCoarseCheckpoints = 3;
+inline constexpr int kDenseCheckpoints = 10;
+std::vector<std::int64_t> CheckpointSeries(std::int64_t N, int per_decade = kCoarseCheckpoints);
 
 // The spread of repeated runs' estimates, and the share of runs whose interval holds the
 // expected value.
@@ -29,6 +41,7 @@ struct RepeatSummary {
   std::int64_t runs = 0;
   double mean = 0;
   double standard_deviation = 0;  // with n - 1; 0 for a single run
+  double expected_sd = 0;         // ExpectedStandardDeviation(n), for comparison
   double minimum = 0;
   double maximum = 0;
   double coverage = 0;

@@ -36,9 +36,10 @@ def complete(line, cwd):
 
 class Completion(unittest.TestCase):
     def test_candidates(self):
-        every = sorted(["--seed", "--separator", "--picture", "--hits-in-colour", "--threads",
-                        "--stats", "--json", "--trace", "--repeat", "--plot", "--help",
-                        "--version", "--"])
+        every = sorted(["--seed", "--separator", "--picture", "--hits-in-colour",
+                        "--picture-scale", "--threads", "--stats", "--json", "--trace",
+                        "--trace-density", "--repeat", "--plot", "--progress", "--no-progress",
+                        "--help", "--version", "--"])
         with tempfile.TemporaryDirectory() as cwd:
             for name in ("run.png", "run.PPM", "run.pbm", "notes.txt", "t.csv", "t.JSONL",
                          "plot.svg"):
@@ -55,6 +56,9 @@ class Completion(unittest.TestCase):
                 ("mcarea-cli --trace ", ["-", "pictures", "t.JSONL", "t.csv"]),
                 ("mcarea-cli --plot ", ["pictures", "plot.svg", "run.png"]),
                 ("mcarea-cli --repeat 1", ["10", "100", "1000", "10000"]),
+                ("mcarea-cli --picture p.png --p", ["--picture-scale", "--plot", "--progress"]),
+                ("mcarea-cli --picture-scale ", [str(k) for k in range(1, 9)]),
+                ("mcarea-cli --trace t.csv --trace-density ", ["10", "3"]),
                 ("mcarea-cli --seed ", []),
                 ("mcarea-cli -- --", []),
             ]

@@ -88,6 +88,9 @@ CASES = {
     "picture_onto_folder": (["--seed", "1", "--picture", "d.png", "100"], "dir:d.png"),
     "picture_too_large": (["--seed", "1", "--picture", "big.ppm", "100"], "fsize"),
     "picture_and_error_fail": (["--json", "--picture", "nodir/e.png", "x"], ""),
+    "picture_scaled": (["--seed", "1", "--picture", "s.png", "--picture-scale", "3", "1000"], ""),
+    "colour_scaled": (["--seed", "1", "--picture", "c.ppm", "--hits-in-colour",
+                       "--picture-scale=8", "5000"], ""),
     # traces
     "trace_stdout": (["--seed", "5", "--trace", "-", "100"], ""),
     "trace_stdout_json": (["--seed", "5", "--trace", "-", "--json", "100"], ""),
@@ -99,6 +102,12 @@ CASES = {
     "trace_after_error": (["--seed", "5", "--trace", "t.csv", "abc"], ""),
     "trace_no_folder": (["--seed", "5", "--trace", "nodir/t.csv", "100"], ""),
     "trace_no_folder_json": (["--seed", "5", "--json", "--trace", "nodir/t.jsonl", "100"], ""),
+    "trace_dense": (["--seed", "5", "--trace", "-", "--trace-density", "10", "1000"], ""),
+    "trace_coarse_with_plot": (["--seed", "5", "--trace", "t.jsonl", "--trace-density", "3",
+                                "--plot", "p.svg", "1000"], ""),
+    # the progress bar, asked for in a pipe, and refused
+    "progress_forced": (["--seed", "5", "--progress", "--repeat", "3", "1000"], ""),
+    "progress_off": (["--seed", "5", "--no-progress", "1000"], ""),
     "trace_and_picture": (["--seed", "6", "--trace", "t.csv", "--picture", "p.pbm", "300"], ""),
     # repeats
     "repeat": (["--seed", "1", "--repeat", "4", "10000"], ""),
@@ -177,6 +186,11 @@ CASES = {
     "repeat_with_trace": (["--repeat", "2", "--trace", "t.csv", "1"], ""),
     "trace_stdout_with_stats": (["--trace", "-", "--stats", "1"], ""),
     "usage_before_n": (["--threads", "x"], ""),
+    "scale_without_picture": (["--picture-scale", "2", "1"], ""),
+    "scale_too_large": (["--picture", "a.png", "--picture-scale", "9", "1"], ""),
+    "density_without_trace": (["--trace-density", "10", "1"], ""),
+    "density_other": (["--trace", "t.csv", "--trace-density", "5", "1"], ""),
+    "progress_both": (["--progress", "--no-progress", "1"], ""),
 }
 
 
@@ -185,6 +199,9 @@ def normalized(text, args):
     text = re.sub(r"time: [0-9.e+-]+ s", "time: T s", text)
     if "--threads" not in " ".join(args):
         text = re.sub(r'"threads":[0-9]+', '"threads":K', text)
+    # The progress bar's figures depend on the moment it is drawn; it is drawn, then cleared.
+    text = re.sub(r"(\rmcarea-cli: [^\r]*[^ \r][^\r]*)+", "\rBAR", text)
+    text = re.sub(r"\r +\r", "\rCLEARED\r", text)
     return text
 
 

@@ -66,7 +66,7 @@ class JsonOutput(unittest.TestCase):
             self.assertGreaterEqual(report["threads"], 1)
 
     def test_the_schema_names_every_key_and_the_format(self):
-        self.assertEqual(VALIDATOR.schema["required"], KEYS)
+        self.assertEqual(VALIDATOR.schema["$defs"]["run"]["required"], KEYS)
         self.assertEqual(parse(run("--json", "1").stdout)["format"], 2)
         with self.assertRaises(jsonschema.ValidationError):
             VALIDATOR.validate({**parse(run("--json", "1").stdout), "extra": 1})

@@ -101,7 +101,9 @@ class Limits(unittest.TestCase):
             outcomes = set()
             for step in range(30 * 4, 100 * 4):
                 got = run(args, preexec=limit(resource.RLIMIT_AS, step << 18))
-                if got.returncode == 127:  # the dynamic loader gave up before the program ran
+                # The dynamic loader gave up before the program ran, or a library it loaded
+                # (the OpenMP runtime under QtCore's hashing library) failed in its own start-up.
+                if got.returncode == 127 or got.stderr.startswith(b"\nlibgomp: "):
                     outcomes.add("not loaded")
                 elif got.returncode == 1:
                     self.assertEqual(got.stderr, b"mcarea-cli: out of memory\n", (args, step))

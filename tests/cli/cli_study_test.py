@@ -6,10 +6,12 @@ the plots are made.
 
 usage: cli_study_test.py MCAREA_CLI"""
 import csv
+import fractions
 import io
 import json
 import math
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,9 +24,16 @@ PLOTTER = os.path.join(os.path.dirname(CLI), "mcarea-plot")
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
                        "mcarea-cli.schema.json"), encoding="utf-8") as f:
     SCHEMA = json.load(f)
-RUN = jsonschema.Draft202012Validator(SCHEMA)
-SUMMARY = jsonschema.Draft202012Validator({**SCHEMA["$defs"]["repeat_summary"],
-                                           "$defs": SCHEMA["$defs"]})
+# Every line mcarea-cli writes as JSON is one of the root's kinds; each kind on its own, too.
+ROOT = jsonschema.Draft202012Validator(SCHEMA)
+RUN, SUMMARY, TRACE_ROW = (
+    jsonschema.Draft202012Validator({**SCHEMA["$defs"][kind], "$defs": SCHEMA["$defs"]})
+    for kind in ("run", "repeat_summary", "trace_row"))
+
+
+def exact_deviation(hits, n):
+    """2M/n - 0.9999 exactly, rounded once to the nearest double."""
+    return float(fractions.Fraction(2 * hits, n) - fractions.Fraction(9999, 10000))
 
 
 def run(*args, cwd=None):
@@ -45,11 +54,12 @@ def series(n):
     return points + [n]
 
 
-def read_ppm(path):
+def read_ppm(path, size=200):
+    header = b"P6\n%d %d\n255\n" % (size, size)
     with open(path, "rb") as f:
         data = f.read()
-    assert data.startswith(b"P6\n200 200\n255\n"), data[:20]
-    body = data[len(b"P6\n200 200\n255\n"):]
+    assert data.startswith(header), data[:20]
+    body = data[len(header):]
     return [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
 
 
@@ -75,7 +85,7 @@ class Trace(unittest.TestCase):
                 self.assertEqual(hits, plain(seed, count)[1], f"seed {seed}, n {count}")
                 s = float(row["S"])
                 self.assertEqual(s, 2 * hits / count)
-                self.assertEqual(float(row["deviation"]), s - 0.9999)
+                self.assertEqual(float(row["deviation"]), exact_deviation(hits, count))
                 p = hits / count
                 self.assertAlmostEqual(float(row["standard_error"]),
                                        2 * math.sqrt(p * (1 - p) / count), places=12)
@@ -92,10 +102,15 @@ class Trace(unittest.TestCase):
                 from_jsonl = [json.loads(line) for line in f]
         self.assertEqual(run("--seed", "4", "--trace", "-", "5000").stdout, from_csv)
         rows = list(csv.DictReader(io.StringIO(from_csv)))
-        self.assertEqual([list(r) for r in from_jsonl], [list(rows[0])] * len(rows))
+        # The JSON rows are the CSV rows, with the version of their layout first.
+        self.assertEqual([list(r) for r in from_jsonl], [["format", *rows[0]]] * len(rows))
         for row, obj in zip(rows, from_jsonl):
+            ROOT.validate(obj)
+            TRACE_ROW.validate(obj)
+            values = dict(obj)
+            self.assertEqual(values.pop("format"), 3)
             self.assertEqual({k: float(v) for k, v in row.items()},
-                             {k: float(v) for k, v in obj.items()})
+                             {k: float(v) for k, v in values.items()})
         # With --json the rows are JSON Lines and the run's own object comes last.
         lines = run("--seed", "4", "--json", "--trace", "-", "5000").stdout.splitlines()
         self.assertEqual([json.loads(line) for line in lines[:-1]], from_jsonl)
@@ -122,12 +137,16 @@ class Repeat(unittest.TestCase):
             for line, seed, (s, m, cells) in zip(lines, seeds, want):
                 report = json.loads(line)
                 RUN.validate(report)
+                ROOT.validate(report)
                 single = json.loads(run("--json", "--seed", str(seed), str(n)).stdout)
                 for key in ("seconds", "threads"):
                     report.pop(key), single.pop(key)
                 self.assertEqual(report, single)
+            ROOT.validate(json.loads(lines[-1]))
             SUMMARY.validate(json.loads(lines[-1]))
             summary = json.loads(lines[-1])["summary"]
+            self.assertAlmostEqual(summary["expected_sd"],
+                                   2 * math.sqrt(9999 * 10001 / 20000**2 / n), places=15)
             values = [2 * m / n for _, m, _ in want]
             mean = sum(values) / count
             self.assertEqual(summary["runs"], count)
@@ -145,8 +164,8 @@ class Repeat(unittest.TestCase):
     def test_stats_follow_the_estimates(self):
         lines = run("--seed", "2", "--stats", "--repeat", "3", "1000").stdout.splitlines()
         self.assertEqual([l.split(":")[0] for l in lines[3:]],
-                         ["runs", "mean", "standard deviation", "minimum", "maximum",
-                          "coverage", "time"])
+                         ["runs", "mean", "standard deviation", "expected standard deviation",
+                          "minimum", "maximum", "coverage", "time"])
         self.assertEqual(lines[3], "runs: 3")
 
     def test_a_failing_n_fails_once(self):
@@ -191,6 +210,29 @@ class Colours(unittest.TestCase):
                 hit = y > 0 and abs(x) + abs(y) <= 100
                 self.assertEqual(now, (0, 114, 178) if hit else (230, 159, 0), (x, y))
             self.assertEqual(counts[(0, 0, 0)], 792)
+
+    def test_a_scaled_picture_is_each_pixel_as_a_square(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            run("--seed", "6", "--picture", "colour.ppm", "--hits-in-colour", "30000", cwd=cwd)
+            run("--seed", "6", "--picture", "big.ppm", "--hits-in-colour", "--picture-scale", "3",
+                "30000", cwd=cwd)
+            small = read_ppm(os.path.join(cwd, "colour.ppm"))
+            big = read_ppm(os.path.join(cwd, "big.ppm"), 600)
+        self.assertEqual(big, [small[(y // 3) * 200 + x // 3]
+                               for y in range(600) for x in range(600)])
+
+
+class NoPlotter(unittest.TestCase):
+    def test_a_missing_plotter_names_the_package_to_install(self):
+        with tempfile.TemporaryDirectory() as alone:
+            shutil.copy(CLI, alone)
+            got = subprocess.run([os.path.join(alone, os.path.basename(CLI)), "--seed", "1",
+                                  "--plot", "p.svg", "100"], capture_output=True, text=True,
+                                 timeout=60, cwd=alone)
+        self.assertEqual(got.returncode, 1)
+        self.assertEqual(got.stderr.splitlines()[-1],
+                         "mcarea-cli: cannot plot p.svg: the plotting program mcarea-plot is not "
+                         "installed beside mcarea-cli (it comes with the package mcarea)")
 
 
 @unittest.skipUnless(os.access(PLOTTER, os.X_OK), "mcarea-plot is not built")

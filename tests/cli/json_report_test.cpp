@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -63,12 +64,30 @@ TEST(TerminalText, EscapesWhatATerminalWouldActOn) {
   EXPECT_EQ(cli::TerminalText("\xe6\x97\xa5\xc3\xa9"), "\xe6\x97\xa5\xc3\xa9");
 }
 
+// The shortest digits that read back as the same double, as plain decimals from 10^-6 to 10^21.
 TEST(JsonNumber, ShortestRoundTripAndNullForNonFinite) {
-  EXPECT_EQ(cli::JsonNumber(1.044), "1.044");
-  EXPECT_EQ(cli::JsonNumber(0.1 + 0.2), "0.30000000000000004");
-  EXPECT_EQ(cli::JsonNumber(2), "2");
-  EXPECT_EQ(cli::JsonNumber(-0.0), "-0");
-  EXPECT_EQ(cli::JsonNumber(1e-7), "1e-07");
+  const std::pair<double, const char*> cases[] = {
+      {1.044, "1.044"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {2, "2"},
+      {-0.0, "-0"},
+      {0.0001, "0.0001"},
+      {-0.000342, "-0.000342"},
+      {1e-6, "0.000001"},
+      {1e-7, "1e-07"},
+      {-2.5e-9, "-2.5e-09"},
+      {1000000, "1000000"},
+      {123456.5, "123456.5"},
+      {1e20, "100000000000000000000"},
+      {1e21, "1e+21"},
+      {9.999953433871248e-05, "0.00009999953433871248"},
+      {-0.9999, "-0.9999"},
+      {0.022051995, "0.022051995"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(cli::JsonNumber(value), text);
+    EXPECT_EQ(std::stod(text), value) << text;  // reads back as the same double
+  }
   EXPECT_EQ(cli::JsonNumber(std::numeric_limits<double>::infinity()), "null");
   EXPECT_EQ(cli::JsonNumber(std::nan("")), "null");
 }
