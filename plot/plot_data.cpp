@@ -86,9 +86,21 @@ struct Parsed {
   std::optional<std::int64_t> points;
 };
 
-constexpr const char* kStatsKeys[] = {
-    "runs", "mean", "standard deviation", "minimum",      "maximum",   "coverage", "time", "N",
-    "M",    "seed", "standard error",     "95% interval", "deviation", "cells hit"};
+constexpr const char* kStatsKeys[] = {"runs",
+                                      "mean",
+                                      "standard deviation",
+                                      "expected standard deviation",
+                                      "minimum",
+                                      "maximum",
+                                      "coverage",
+                                      "time",
+                                      "N",
+                                      "M",
+                                      "seed",
+                                      "standard error",
+                                      "95% interval",
+                                      "deviation",
+                                      "cells hit"};
 
 bool IsStatsLine(std::string_view line) {
   const std::size_t colon = line.find(": ");
@@ -114,8 +126,9 @@ Parsed ParseJson(std::string_view line) {
   const QJsonObject object = document.object();
   if (object.contains(QLatin1String("format"))) {
     const QJsonValue format = object.value(QLatin1String("format"));
-    if (!format.isDouble() || (format.toDouble() != 1 && format.toDouble() != 2)) {
-      p.problem = "has a format this mcarea-plot does not read (it reads formats 1 and 2)";
+    if (!format.isDouble() ||
+        (format.toDouble() != 1 && format.toDouble() != 2 && format.toDouble() != 3)) {
+      p.problem = "has a format this mcarea-plot does not read (it reads formats 1 to 3)";
       return p;
     }
   }

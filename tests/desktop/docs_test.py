@@ -100,7 +100,7 @@ class Documents(unittest.TestCase):
     def test_the_manual_synopsis_is_the_usage(self):
         if shutil.which("man") is None:
             self.skipTest("man is missing (Debian package man-db)")
-        env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="200")
+        env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="300")
         page = subprocess.run(["man", "-l", os.path.join(SOURCE, "docs/man/mcarea-cli.1")],
                               capture_output=True, text=True, env=env).stdout
         synopsis = page.split("SYNOPSIS")[1].split("DESCRIPTION")[0]

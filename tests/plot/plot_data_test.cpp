@@ -81,7 +81,7 @@ TEST(ReadTrace, NamesWhatTheInputIsInstead) {
       {"1.044\nN: 1000\n", "line 1 is an estimate"},
       {std::string(kRow) + "\n\nhello\n", "line 3 is not a trace row"},
       {std::string(kRow) + "\n{\"n\":1,", "line 2 is not valid JSON"},
-      {R"({"format":3,"n":1,"M":0,"S":0,"ci95_low":0,"ci95_high":1})",
+      {R"({"format":4,"n":1,"M":0,"S":0,"ci95_low":0,"ci95_high":1})",
        "line 1 has a format this mcarea-plot does not read"},
       {R"({"n":0,"M":0,"S":0,"ci95_low":0,"ci95_high":1})", "line 1 is a trace row with a count"},
       {"n,S,ci95_low,ci95_high\n1,0,0,inf\n", "line 2 is not a trace row"},
