@@ -3,7 +3,7 @@ installed and uninstalled silently per machine and per user, with and without PA
 administrator would script it. After each uninstall nothing of it may be left: no file, no
 shortcut, no registry key, PATH as it was.
 
-usage: installer_test.py SETUP_EXE ZIP LINUX_CLI WORK_DIR"""
+usage: installer_test.py SETUP_EXE ZIP LINUX_CLI WORK_DIR BUILT_MCAREA_EXE"""
 
 import glob
 import ntpath
@@ -16,7 +16,7 @@ import zipfile
 
 import wine_session
 
-SETUP, ZIP, LINUX_CLI, WORK = map(os.path.abspath, sys.argv[1:5])
+SETUP, ZIP, LINUX_CLI, WORK, BUILT_EXE = map(os.path.abspath, sys.argv[1:6])
 PREFIX = os.path.join(WORK, "prefix")
 NAME = os.path.basename(ZIP)[:-len(".zip")]  # mcarea-VERSION-win32
 VERSION = NAME.split("-")[1]
@@ -165,9 +165,13 @@ class InstallerUnderWine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    for path in (SETUP, ZIP):
+    for path in (SETUP, ZIP, BUILT_EXE):
         if not os.path.isfile(path):
             wine_session.skip(f"{path} is missing (scripts/package windows)")
     wine_session.require([LINUX_CLI])
+    # Release files older than the build would test yesterday's programs.
+    with zipfile.ZipFile(ZIP) as release, open(BUILT_EXE, "rb") as built:
+        if release.read(f"{NAME}/mcarea.exe") != built.read():
+            wine_session.skip(f"{ZIP} is older than {BUILT_EXE} (scripts/package windows)")
     os.makedirs(WORK, exist_ok=True)
     unittest.main(argv=sys.argv[:1], verbosity=2)
