@@ -99,7 +99,8 @@ class BatchFrontEndUnderWine(unittest.TestCase):
         linux = subprocess.run([LINUX_CLI, "--help"], capture_output=True, text=True,
                                timeout=60).stdout.split("\n")
         note = " " * 18 + "(not in this build: plotting is on Linux only)"
-        at = next(i for i, line in enumerate(linux) if line.startswith("  --  "))
+        plot_at = next(i for i, line in enumerate(linux) if line.startswith("  --plot "))
+        at = next(i for i, line in enumerate(linux) if i > plot_at and line.startswith("  -"))
         self.assertEqual(wine_session.normalise_newlines(help_text).split("\n"),
                          linux[:at] + [note] + linux[at:])
         plot = "Z:" + os.path.join(WORK, "plot.svg").replace("/", "\\")
