@@ -71,6 +71,8 @@ class Chart {
     y_axis_ = MakeAxis(y, y_title);
     chart_->addAxis(x_axis_, Qt::AlignBottom);
     chart_->addAxis(y_axis_, Qt::AlignLeft);
+    if (x.logarithmic) MinorGrid(x, true);
+    if (y.logarithmic) MinorGrid(y, false);
   }
 
   QLineSeries* Line(const QString& name, const QColor& colour, double width,
@@ -129,6 +131,26 @@ class Chart {
   }
 
  private:
+  // Faint lines at 2, 3, ... 9 times each power of ten of a logarithmic axis, drawn as one
+  // series that runs along the plot's edges between them.
+  void MinorGrid(const Axis& axis, bool vertical) {
+    QLineSeries* grid = Line({}, QColor(236, 236, 236), 0.8);
+    bool forth = true;
+    const auto decades = static_cast<int>(std::lround(std::log10(axis.high / axis.low)));
+    for (int d = 0; d < decades; ++d) {
+      const double decade = axis.low * std::pow(10.0, d);
+      for (int m = 2; m <= 9; ++m) {
+        const double at = axis.Place(decade * m);
+        const double from = forth ? 0 : 1, to = forth ? 1 : 0;
+        grid->append(vertical ? at : from, vertical ? from : at);
+        grid->append(vertical ? at : to, vertical ? to : at);
+        forth = !forth;
+      }
+    }
+    Attach(grid);
+    HideLegendOf(grid);
+  }
+
   QCategoryAxis* MakeAxis(const Axis& axis, const QString& title) {
     auto* made = new QCategoryAxis(chart_);
     made->setRange(0, 1);
