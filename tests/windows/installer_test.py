@@ -119,7 +119,7 @@ class InstallerUnderWine(unittest.TestCase):
             found += [os.path.join(folder, n) for n in dirs + files if "mcarea" in n.lower()]
         return found
 
-    def test_per_machine_without_path(self):
+    def test_per_machine_without_path_then_with_it(self):
         path_before = registry(MACHINE_ENVIRONMENT, "Path")
         self.install()
         folder = "C:\\Program Files\\mcarea"
@@ -131,6 +131,17 @@ class InstallerUnderWine(unittest.TestCase):
         self.uninstall("HKLM")
         self.assertEqual(self.leftovers(), [])
         self.assertEqual(registry(MACHINE_ENVIRONMENT, "Path"), path_before)
+
+        # Asked for, the folder goes at the end of the system's PATH, and only there; installed
+        # twice, it is there once; the uninstaller takes just it away again.
+        self.install("/PATH")
+        self.install("/PATH")
+        machine_path = path_before["Path"][1]
+        self.assertEqual(registry(MACHINE_ENVIRONMENT, "Path")["Path"],
+                         ("REG_EXPAND_SZ", f"{machine_path};{folder}"))
+        self.uninstall("HKLM")
+        self.assertEqual(registry(MACHINE_ENVIRONMENT, "Path")["Path"][1], machine_path)
+        self.assertEqual(self.leftovers(), [])
 
     def test_per_user_with_path_and_a_path_too_long_to_touch(self):
         user_path = r"C:\tools;%SystemRoot%\bin"
