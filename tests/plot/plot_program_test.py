@@ -24,9 +24,9 @@ def limited(kind, value):
     return lambda: resource.setrlimit(kind, (value, value))
 
 
-def plot(*args, stdin=None, cwd=None, limit=None):
+def plot(*args, stdin=None, cwd=None, limit=None, env=None):
     return subprocess.run([PLOT, *args], input=stdin, capture_output=True, cwd=cwd, timeout=60,
-                          preexec_fn=limit)
+                          preexec_fn=limit, env=env)
 
 
 def content(path):
@@ -194,12 +194,22 @@ class Faults(unittest.TestCase):
     def test_a_memory_limit_gives_one_line_not_a_hang_or_a_crash(self):
         if SANITIZED:
             self.skipTest("the sanitizers need more address space than the limits leave")
+        # A font library short of memory may cache a font folder as empty: these runs get a
+        # cache of their own, filled first without a limit, and never touch the system's.
+        fonts = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, fonts)
+        with open(os.path.join(fonts, "fonts.conf"), "w") as f:
+            f.write(f'<?xml version="1.0"?><fontconfig><dir>/usr/share/fonts</dir>'
+                    f'<cachedir>{fonts}/cache</cachedir>'
+                    f'<include ignore_missing="yes">/etc/fonts/conf.d</include></fontconfig>')
+        env = {**os.environ, "FONTCONFIG_FILE": os.path.join(fonts, "fonts.conf")}
+        self.assertEqual(plot("-", "p.png", stdin=self.trace, cwd=self.dir, env=env).returncode, 0)
         estimates = cli("--seed", "2", "--repeat", "1000", "1000")
         refused = 0
         for megabytes in (64, 80, 90, 100, 120, 160, 250):
             for args, text in (([], self.trace), (["--histogram"], estimates)):
                 for name in ("p.svg", "p.png"):
-                    got = plot(*args, "-", name, stdin=text, cwd=self.dir,
+                    got = plot(*args, "-", name, stdin=text, cwd=self.dir, env=env,
                                limit=limited(resource.RLIMIT_AS, megabytes << 20))
                     if got.returncode == 127 and b"error while loading shared libraries" in got.stderr:
                         continue  # the loader's own refusal, before the program starts
