@@ -35,22 +35,25 @@ inline v128_t Temper4(v128_t y) {
   return wasm_v128_xor(y, wasm_u32x4_shr(y, 18));
 }
 
-// The upper halves of the four products word * n: ScaleWord lane by lane.
-inline v128_t Scale(v128_t words, std::uint32_t n) {
-  const v128_t factor = wasm_u32x4_splat(n);
-  const v128_t low = wasm_u64x2_extmul_low_u32x4(words, factor);
-  const v128_t high = wasm_u64x2_extmul_high_u32x4(words, factor);
-  return wasm_i32x4_shuffle(low, high, 1, 3, 5, 7);
+// ScaleWord lane by lane, by the factors' lanes: with word = h * 2^16 + l, the upper half of
+// word * n is (h * n + (l * n) / 2^16) / 2^16, every product and sum within 32 bits (n <= 200).
+inline v128_t Scale(v128_t words, v128_t factors) {
+  const v128_t high = wasm_i32x4_mul(wasm_u32x4_shr(words, 16), factors);
+  const v128_t low = wasm_i32x4_mul(wasm_v128_and(words, wasm_u32x4_splat(0xFFFFu)), factors);
+  return wasm_u32x4_shr(wasm_i32x4_add(high, wasm_u32x4_shr(low, 16)), 16);
 }
 
-// The four points of two vectors (column words in the even lanes, row words in the odd ones):
-// a hit where row - 1 < min(column, 200 - column), unsigned, as IsHitCell tests.
-inline v128_t CountHits(v128_t first, v128_t second, v128_t counts) {
-  const v128_t column = Scale(wasm_i32x4_shuffle(first, second, 0, 2, 4, 6), 200u);
-  const v128_t row = Scale(wasm_i32x4_shuffle(first, second, 1, 3, 5, 7), 100u);
-  const v128_t room = wasm_u32x4_min(column, wasm_i32x4_sub(wasm_u32x4_splat(200u), column));
-  const v128_t below = wasm_i32x4_sub(row, wasm_u32x4_splat(1u));
-  return wasm_i32x4_sub(counts, wasm_u32x4_lt(below, room));
+// The two points of a vector (column word, row word, column word, row word): a hit where
+// 0 < row <= min(column, 200 - column), as IsHitCell tests. The scaled words stay where they
+// are: the rows are moved down next to their columns, and a point's odd lane then holds a zero
+// row, which never counts.
+inline v128_t CountHits(v128_t words, v128_t counts) {
+  const v128_t scaled = Scale(words, wasm_u32x4_make(200u, 100u, 200u, 100u));
+  const v128_t room = wasm_u32x4_min(scaled, wasm_i32x4_sub(wasm_u32x4_splat(200u), scaled));
+  const v128_t row = wasm_u64x2_shr(scaled, 32);
+  const v128_t hit =
+      wasm_v128_andnot(wasm_i32x4_gt(row, wasm_i32x4_splat(0)), wasm_i32x4_gt(row, room));
+  return wasm_i32x4_sub(counts, hit);
 }
 
 inline v128_t Step(std::uint32_t* s, int k, v128_t op) {
@@ -61,7 +64,7 @@ inline v128_t Step(std::uint32_t* s, int k, v128_t op) {
 
 template <bool kCount>
 inline v128_t Count(v128_t first, v128_t second, v128_t counts) {
-  if constexpr (kCount) counts = CountHits(Temper4(first), Temper4(second), counts);
+  if constexpr (kCount) counts = CountHits(Temper4(second), CountHits(Temper4(first), counts));
   return counts;
 }
 
