@@ -39,7 +39,7 @@ function(mcarea_web_module target)
       -sDEFAULT_PTHREAD_STACK_SIZE=262144 -Wno-pthreads-mem-growth)
   endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${PROJECT_SOURCE_DIR}/src/gui/web/widgets.js)
+    ${PROJECT_SOURCE_DIR}/src/gui/web/widgets.js ${PROJECT_SOURCE_DIR}/src/platform/platform_web.js)
 endfunction()
 
 # The window program as a module named `name`, embedding the resource set `resources`. The

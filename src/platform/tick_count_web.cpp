@@ -1,27 +1,12 @@
-#include <emscripten.h>
-
 #include "platform/tick_count.h"
 
+// From platform_web.js: the page's seed, or the clock's milliseconds.
+extern "C" std::uint32_t mcarea_page_tick_count();
+
 namespace platform {
-namespace {
-
-// The page may fix the seed of every run (its address's seed, checked by the page); otherwise
-// the clock's milliseconds, wrapped to 32 bits, stand for the tick count. The page is told each
-// seed that is read, so that it can show how to repeat the run.
-// clang-format off
-EM_JS(unsigned, ReadPageTickCount, (), {
-  var fixed = Module["mcareaSeed"];
-  var seed = typeof fixed === "number" ? fixed >>> 0
-                                       : Math.floor(performance.timeOrigin + performance.now()) >>> 0;
-  if (typeof Module["onSeedRead"] === "function") Module["onSeedRead"](seed);
-  return seed;
-});
-// clang-format on
-
-}  // namespace
 
 std::uint32_t TickCount() {
-  return ReadPageTickCount();
+  return mcarea_page_tick_count();
 }
 
 }  // namespace platform

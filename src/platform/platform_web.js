@@ -1,0 +1,32 @@
+// The facts the browser gives the program (src/platform/*_web.cpp declare them).
+mergeInto(LibraryManager.library, {
+  // The page may fix the seed of every run (its address's seed, checked by the page); otherwise
+  // the clock's milliseconds, wrapped to 32 bits, stand for the tick count. The page is told each
+  // seed that is read, so that it can show how to repeat the run.
+  mcarea_page_tick_count: function () {
+    var fixed = Module["mcareaSeed"];
+    var seed = typeof fixed === "number" ? fixed >>> 0
+      : Math.floor(performance.timeOrigin + performance.now()) >>> 0;
+    if (typeof Module["onSeedRead"] === "function") Module["onSeedRead"](seed);
+    return seed;
+  },
+
+  // The decimal separator of the browser's language, as its number formatting writes 1.5, in
+  // UTF-8 in memory the caller frees.
+  mcarea_page_decimal_separator__deps: ["malloc"],
+  mcarea_page_decimal_separator: function () {
+    var point = ".";
+    try {
+      var parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+      for (var i = 0; i < parts.length; ++i) {
+        if (parts[i].type === "decimal" && parts[i].value.length > 0) point = parts[i].value;
+      }
+    } catch (e) {
+      point = ".";
+    }
+    var size = lengthBytesUTF8(point) + 1;
+    var text = _malloc(size);
+    if (text) stringToUTF8(point, text, size);
+    return text;
+  },
+});
