@@ -111,6 +111,7 @@
     mcareaRoot: screen,
     onSeedRead: function (used) { showSeed(used, seed.seed !== null); },
     onWindowShown: function (frame) {
+      performance.mark("mcarea-window-shown");
       var n = params.get("n");
       var edit = frame.querySelector("input");
       if (n !== null && edit) edit.value = n;
