@@ -231,7 +231,7 @@ Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string
     fill.setAlpha(55);
     chart.Attach(chart.Area(upper, lower, QStringLiteral("its 95% interval"), fill, Qt::NoPen));
     chart.Draw(QStringLiteral("S"), kBlue, 2, Qt::SolidLine, estimate);
-    chart.Draw(QStringLiteral("0.9999"), kOrange, 2, Qt::DashLine,
+    chart.Draw(QStringLiteral("true value 0.9999"), kOrange, 2, Qt::DashLine,
                {{x.low, kExpected}, {x.high, kExpected}});
   }
 
@@ -245,7 +245,7 @@ Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string
   {
     Chart chart(*figure.scene, QStringLiteral("|S − 0.9999|, σ = 2√(p(1 − p))"), size,
                 QRectF(half, top, half, height));
-    const Axis y = LogAxis(smallest, largest);
+    const Axis y = LogAxis(smallest * 0.9, largest);  // a value on a power of ten above the floor
     chart.SetAxes(x, n_title, y, QStringLiteral("|S − 0.9999|"));
     std::vector<std::pair<double, double>> distance;
     distance.reserve(trace.size());
@@ -316,12 +316,9 @@ Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSi
       const double z = (v - kExpected) / sd;
       curve.emplace_back(v, peak * std::exp(-z * z / 2));
     }
-    chart.Draw(QString("normal curve for p = 0.49995, σ = 2√(p(1 − p)/N) = %1")
-                   .arg(Text(Significant(sd, 3))),
+    chart.Draw(QString("normal curve for p = 0.49995: σ = %1").arg(Text(Significant(sd, 3))),
                Qt::black, 1.5, Qt::SolidLine, curve);
   }
-  chart.Draw(QStringLiteral("0.9999"), kOrange, 2, Qt::DashLine,
-             {{kExpected, 0}, {kExpected, y.high}});
 
   // The observed mean as a line, one standard deviation to each side as a bar across it.
   const double bar = y.high * 0.93;
@@ -343,6 +340,8 @@ Figure HistogramFigure(const Estimates& estimates, const std::string& title, QSi
                 {to, bar * 1.03},
                 {to, bar * 0.97}});
   }
+  chart.Draw(QStringLiteral("true value 0.9999"), kOrange, 2, Qt::DashLine,
+             {{kExpected, 0}, {kExpected, y.high}});
   QCoreApplication::processEvents();
   return figure;
 }
