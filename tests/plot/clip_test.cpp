@@ -25,7 +25,7 @@ void ExpectLines(const std::vector<Line>& got, const std::vector<Line>& want) {
 
 // A line that leaves the plot and comes back is cut at the edge into two parts; one inside
 // stays whole; one outside gives nothing.
-TEST(ClipToUnitSquare, CutsALineWhereItCrossesTheEdge) {
+TEST(PlotClip, CutsALineWhereItCrossesTheEdge) {
   ExpectLines(Clip({{0, 0.5}, {0.5, 0.5}, {1, 0.5}}), {{{0, 0.5}, {0.5, 0.5}, {1, 0.5}}});
   ExpectLines(Clip({{0, 0.5}, {0.2, 1.5}, {0.4, 0.5}}),
               {{{0, 0.5}, {0.1, 1}}, {{0.3, 1}, {0.4, 0.5}}});

@@ -38,7 +38,7 @@ const char* const kRow =
     R"({"n":5,"M":1,"S":0.4,"standard_error":0.358,"ci95_low":0.0724,"ci95_high":1.249,)"
     R"("deviation":-0.5999})";
 
-TEST(ReadTrace, ReadsBothFormatsWithTheExactDistance) {
+TEST(PlotTrace, ReadsBothFormatsWithTheExactDistance) {
   const std::string csv =
       "n,M,S,standard_error,ci95_low,ci95_high,deviation\r\n"
       "1,0,0,0,0,1.586901371245525,-0.9999\r\n"
@@ -61,13 +61,13 @@ TEST(ReadTrace, ReadsBothFormatsWithTheExactDistance) {
 }
 
 // --json --trace - writes the run's report after the rows: the rows are the trace.
-TEST(ReadTrace, PassesOverTheReportAfterTheRows) {
+TEST(PlotTrace, PassesOverTheReportAfterTheRows) {
   const auto trace = plot::ReadTrace(std::string(kRow) + "\n" + kRun + "\n");
   ASSERT_TRUE(trace);
   EXPECT_EQ(trace->size(), 1u);
 }
 
-TEST(ReadTrace, NamesWhatTheInputIsInstead) {
+TEST(PlotTrace, NamesWhatTheInputIsInstead) {
   const struct {
     std::string text, error;
   } cases[] = {
@@ -91,7 +91,7 @@ TEST(ReadTrace, NamesWhatTheInputIsInstead) {
   }
 }
 
-TEST(ReadEstimates, ReadsEveryListOfEstimatesTheBatchFrontEndPrints) {
+TEST(PlotEstimates, ReadsEveryListOfEstimatesTheBatchFrontEndPrints) {
   const struct {
     std::string text;
     std::vector<double> values;
@@ -116,7 +116,7 @@ TEST(ReadEstimates, ReadsEveryListOfEstimatesTheBatchFrontEndPrints) {
   }
 }
 
-TEST(ReadEstimates, RefusesWithTheLineAndTheReason) {
+TEST(PlotEstimates, RefusesWithTheLineAndTheReason) {
   const struct {
     std::string text, error;
   } cases[] = {
@@ -145,7 +145,7 @@ std::int64_t Total(const plot::Histogram& h) {
 }
 
 // Any finite values give finite bins that hold every value, under the sanitizers too.
-TEST(MakeHistogram, HoldsEveryValueOfAnyFiniteInput) {
+TEST(PlotHistogram, HoldsEveryValueOfAnyFiniteInput) {
   const std::vector<std::vector<double>> cases = {
       {1.0},
       {0.0, 0.0},
@@ -170,7 +170,7 @@ TEST(MakeHistogram, HoldsEveryValueOfAnyFiniteInput) {
 
 // With N known the bins follow the grid of the values 2M/N: a bin of k steps holds k of them,
 // so that no bin is favoured.
-TEST(MakeHistogram, BinsWholeStepsOfTheGridWhereNIsKnown) {
+TEST(PlotHistogram, BinsWholeStepsOfTheGridWhereNIsKnown) {
   std::vector<double> values;
   for (int m = 490; m <= 510; ++m) values.push_back(2.0 * m / 1000);  // 21 values of N = 1000
   for (int m = 495; m <= 505; ++m) values.push_back(2.0 * m / 1000);
@@ -182,7 +182,7 @@ TEST(MakeHistogram, BinsWholeStepsOfTheGridWhereNIsKnown) {
   EXPECT_EQ(Total(plain), 32);
 }
 
-TEST(SpreadOf, GivesTheMeanAndSampleDeviation) {
+TEST(PlotSpread, GivesTheMeanAndSampleDeviation) {
   const plot::Spread s = plot::SpreadOf({1, 2, 3, 4});
   EXPECT_DOUBLE_EQ(s.mean, 2.5);
   EXPECT_DOUBLE_EQ(s.sd, std::sqrt(5.0 / 3));

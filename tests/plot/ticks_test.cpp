@@ -17,7 +17,7 @@ std::vector<std::string> Labels(const plot::Axis& axis) {
 
 using LabelList = std::vector<std::string>;
 
-TEST(Ticks, LinearAxesHaveRoundTicksInPlainDecimals) {
+TEST(PlotTicks, LinearAxesHaveRoundTicksInPlainDecimals) {
   const struct {
     double low, high;
     int ticks;
@@ -42,7 +42,7 @@ TEST(Ticks, LinearAxesHaveRoundTicksInPlainDecimals) {
   }
 }
 
-TEST(Ticks, ExtremeRangesStayFiniteAndReadable) {
+TEST(PlotTicks, ExtremeRangesStayFiniteAndReadable) {
   const double max = std::numeric_limits<double>::max();
   for (const auto& [low, high] :
        {std::pair{-max, max}, std::pair{0.0, 4.9e-324}, std::pair{1e308, 1e308},
@@ -61,7 +61,7 @@ TEST(Ticks, ExtremeRangesStayFiniteAndReadable) {
   }
 }
 
-TEST(Ticks, LogAxesMarkEveryPowerOfTen) {
+TEST(PlotTicks, LogAxesMarkEveryPowerOfTen) {
   EXPECT_EQ(Labels(plot::LogAxis(1, 1e6)),
             (LabelList{"1", "10", "100", "1000", "10⁴", "10⁵", "10⁶"}));
   EXPECT_EQ(Labels(plot::LogAxis(3e-5, 1.96)),
@@ -71,7 +71,7 @@ TEST(Ticks, LogAxesMarkEveryPowerOfTen) {
   EXPECT_DOUBLE_EQ(axis.Place(1e5), 0.5);
 }
 
-TEST(Ticks, NumbersInPlainDecimalNotation) {
+TEST(PlotTicks, NumbersInPlainDecimalNotation) {
   EXPECT_EQ(plot::Decimal(1000000, 0), "1 000 000");
   EXPECT_EQ(plot::Decimal(1000, 0), "1000");
   EXPECT_EQ(plot::Decimal(-12345.5, 1), "-12 345.5");
