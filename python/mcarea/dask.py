@@ -3,7 +3,7 @@ machines.
 
 >>> from dask.distributed import Client
 >>> import mcarea.dask
->>> client = Client("tcp://scheduler:8786")     # or Client(LocalCluster()) on one machine
+>>> client = Client(address)   # the scheduler's, as `dask scheduler` prints it; or LocalCluster()
 >>> estimates = mcarea.dask.repeat(client, 10**6, 2**31 - 1, seed=1)
 
 The seeds seed, seed + 1, ... are cut into chunks of consecutive seeds; each chunk is one task,

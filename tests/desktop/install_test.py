@@ -37,6 +37,16 @@ COMPONENTS = {
         f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     } | {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in SIZES},
 }
+# The Python module, where the tree builds it: its package and its compiled part's name, which
+# carries the interpreter's version.
+_modules = [f for f in os.listdir(os.path.join(BUILD, "python", "mcarea"))
+            if f.startswith("_mcarea") and f.endswith(".so")] \
+    if os.path.isdir(os.path.join(BUILD, "python", "mcarea")) else []
+if _modules:
+    PACKAGES["python"] = "python3-mcarea"
+    COMPONENTS["python"] = {f"lib/python3/dist-packages/mcarea/{f}" for f in
+                            ["__init__.py", "_errors.py", "_mcarea.pyi", "dask.py", "py.typed",
+                             *_modules]}
 for _component, _package in PACKAGES.items():
     COMPONENTS[_component] |= {f"share/doc/{_package}/copyright",
                                f"share/doc/{_package}/changelog.gz"}
@@ -223,7 +233,7 @@ def check_licence(prefix):
     address = re.compile(r"\w+://\S+|[\w.+-]+@[\w-]+\.[\w.]+")
     for name in files(prefix):
         path = os.path.join(prefix, name)
-        if name.endswith(".png") or name.startswith("bin/"):
+        if name.endswith((".png", ".so")) or name.startswith("bin/"):
             continue
         text = gunzip(path) if name.endswith(".gz") else read(path)
         found = ({a.rstrip('",') for a in address.findall(text)} -
