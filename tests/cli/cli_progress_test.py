@@ -5,6 +5,7 @@ force it either way; standard output is the same in every case.
 
 usage: cli_progress_test.py MCAREA_CLI"""
 import fcntl
+import math
 import os
 import re
 import struct
@@ -16,8 +17,6 @@ import time
 import unittest
 
 CLI = sys.argv.pop(1)
-# Several seconds of work on one thread, so that the bar is due on any machine.
-LONG = ["--threads", "1", "--seed", "3", "--repeat", "4", "1000000000"]
 SHORT = ["--seed", "3", "--repeat", "5", "1000"]
 BAR = re.compile(r"\rmcarea-cli: (\[[#.]+\] )?\s*\d+%  \d+ of \d+ (runs|points)")
 
@@ -54,8 +53,19 @@ class OnATerminal:
         return self.process.returncode, stdout, self.received.decode(), seconds
 
 
+def long_work():
+    """Runs of 10^9 points on one thread that take about three and a half seconds here, so
+    that the bar is due on any machine: as many as a first run's time asks for."""
+    start = time.monotonic()
+    subprocess.run([CLI, "--threads", "1", "--seed", "3", "1000000000"], capture_output=True,
+                   check=True, timeout=120)
+    runs = max(2, min(50, math.ceil(3.5 / (time.monotonic() - start))))
+    return ["--threads", "1", "--seed", "3", "--repeat", str(runs), "1000000000"]
+
+
 class ProgressBar(unittest.TestCase):
     def test_long_work_shows_it_on_a_terminal_only(self):
+        LONG = long_work()
         # All at once, each on one thread: the bar by itself, --no-progress, and a pipe.
         shown = OnATerminal(LONG)
         silenced = OnATerminal(["--no-progress", *LONG])
@@ -72,7 +82,7 @@ class ProgressBar(unittest.TestCase):
         self.assertLessEqual(len(draws), 10 * seconds + 2, "redrawn more than ten times a second")
         for draw in draws[:-1]:
             self.assertRegex("\r" + draw, BAR)
-            self.assertIn(" of 4 runs", draw)
+            self.assertIn(f" of {LONG[5]} runs", draw)
             self.assertLess(len(draw), 80)
             self.assertNotIn("\n", draw)
         # Cleared: the last draw is blanks as wide as the widest line, and the cursor back home.
