@@ -1,6 +1,9 @@
 // The batch front end: one estimation run exactly as the window performs it, with the text of N
 // from the command line and S on standard output. It reads the command line, hands the request
 // to the study layer and renders the one result it gets back.
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -50,6 +53,20 @@ study::Request RequestFor(const cli::CliOptions& options) {
   return request;
 }
 
+// How long the plotter may take: MCAREA_PLOT_SECONDS (1 ... 86400) when set to such a number,
+// else the plotter's own limit of 60 s.
+std::chrono::milliseconds PlotterLimit() {
+  const char* text = std::getenv("MCAREA_PLOT_SECONDS");
+  if (text == nullptr || *text == '\0' || std::strlen(text) > 5) return platform::kPlotterLimit;
+  long seconds = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return platform::kPlotterLimit;
+    seconds = seconds * 10 + (*c - '0');
+  }
+  if (seconds < 1 || seconds > 86400) return platform::kPlotterLimit;
+  return std::chrono::seconds(seconds);
+}
+
 base::Error StudyWriteError(std::string message) {
   return {"StudyWriteError", std::move(message)};
 }
@@ -69,9 +86,9 @@ std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
     return StudyWriteError("cannot plot " + *study.plot + ": the run has no points");
   }
   if (study.plot) {
-    const base::Status plotted =
-        platform::RunPlotter({"--title", cli::PlotTitle(result), "-", *study.plot},
-                             cli::TraceText(result.checkpoints, cli::TraceFormat::kCsv));
+    const base::Status plotted = platform::RunPlotter(
+        {"--title", cli::PlotTitle(result), "-", *study.plot},
+        cli::TraceText(result.checkpoints, cli::TraceFormat::kCsv), PlotterLimit());
     if (!plotted) {
       return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);
     }
@@ -160,7 +177,7 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
     const base::Status plotted =
         platform::RunPlotter({"--histogram", "--points", std::to_string(result.run.n.value_or(1)),
                               "--title", cli::PlotTitle(result), "-", *plot},
-                             cli::EstimatesText(result));
+                             cli::EstimatesText(result), PlotterLimit());
     if (!plotted) {
       out.Error("cannot plot " + *plot + ": " + plotted.Failure().message);
       return 1;
