@@ -57,7 +57,7 @@ class SignalsHeld {
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
-  sigset_t saved_;
+  sigset_t saved_{};
 };
 
 // Called with the signals held.
