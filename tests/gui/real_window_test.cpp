@@ -221,10 +221,18 @@ TEST_F(RealWindow, TheErrorBoxIsCentredOverTheWindowAndTransientForIt) {
     return std::vector<int>{value("Absolute upper-left X:"), value("Absolute upper-left Y:"),
                             value("Width:"), value("Height:")};
   };
-  const std::vector<int> window = geometry(main_);
   const std::string box = OpenErrorBox("mcarea");
   ASSERT_FALSE(box.empty()) << "no error box";
-  const std::vector<int> shown = geometry(box);
+  // The box is placed once it has its final size, and a busy machine may show it a moment
+  // before that: allow it a few seconds to settle over the window.
+  std::vector<int> window, shown;
+  const auto centred = [&] {
+    window = geometry(main_);
+    shown = geometry(box);
+    return std::abs((shown[0] + shown[2] / 2) - (window[0] + window[2] / 2)) <= 8 &&
+           std::abs((shown[1] + shown[3] / 2) - (window[1] + window[3] / 2)) <= 16;
+  };
+  for (int i = 0; i < 100 && !centred(); ++i) std::this_thread::sleep_for(50ms);
   const std::string shot = std::string(MCAREA_TEST_OUTPUT_DIR) + "/error_box_over_window." +
                            (manager_ > 0 ? "managed" : "bare") + ".png";
   Shell("import -window root " + shot);
