@@ -1,7 +1,8 @@
 // The study files: any text given to mcarea-plot as a trace or as estimates is read or refused
 // with a reason, and the histogram of what it read, or of any finite doubles, holds every value
-// in finite bins under round, finite ticks; and the trace mcarea-cli writes for any checkpoints,
-// in either format, reads back to the same n, S and interval.
+// in finite bins under round, finite ticks, and a line through them is cut to the plot; and the
+// trace mcarea-cli writes for any checkpoints, in either format, reads back to the same n, S and
+// interval.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/trace.h"
+#include "plot/clip.h"
 #include "plot/plot_data.h"
 #include "plot/ticks.h"
 #include "study/summaries.h"
@@ -79,6 +81,17 @@ void ExtremeValues(const std::uint8_t* data, std::size_t size) {
   const auto read = plot::ReadEstimates(text);
   if (!read || read->values != values) Fail("extreme values do not read back");
   CheckHistogram(values, std::nullopt);
+
+  // The same values as the corners of a line: what is left of it lies in the plot.
+  std::vector<plot::Point> line;
+  for (std::size_t i = 0; i + 1 < values.size(); i += 2) line.push_back({values[i], values[i + 1]});
+  for (const std::vector<plot::Point>& part : plot::ClipToUnitSquare(line)) {
+    for (const plot::Point& p : part) {
+      if (!(p.x >= -1e-9 && p.x <= 1 + 1e-9 && p.y >= -1e-9 && p.y <= 1 + 1e-9)) {
+        Fail("a line's part outside the plot");
+      }
+    }
+  }
 }
 
 // Checkpoints from the bytes: each pair of bytes one more step of n and the hits among them.
