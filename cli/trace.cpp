@@ -38,7 +38,11 @@ std::string TraceText(std::span<const study::Checkpoint> checkpoints, TraceForma
       if (csv) {
         if (i > 0) out += ',';
       } else {
-        if (i == 0) out += "{\"format\":" + std::to_string(kTraceFormat);
+        if (i == 0) {
+          // Appended piece by piece: GCC 12 warns falsely of an overlap in "..." + string.
+          out += "{\"format\":";
+          out += std::to_string(kTraceFormat);
+        }
         out += ",\"";
         out += kColumns[i];
         out += "\":";
