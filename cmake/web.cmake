@@ -34,8 +34,10 @@ function(mcarea_web_module target)
     "--pre-js=${PROJECT_SOURCE_DIR}/src/gui/web/widgets.js")
   if(MCAREA_WEB_THREADS)
     # One worker per core, started with the page: a run on the page's thread cannot wait for a
-    # worker to be started, only hand work to one that is ready.
+    # worker to be started, only hand work to one that is ready. A thread asked for beyond them
+    # fails to start (the engine then samples its part on the threads it has) instead of waiting.
     target_link_options(${target} PRIVATE -sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency
+      -sPTHREAD_POOL_SIZE_STRICT=2
       -sDEFAULT_PTHREAD_STACK_SIZE=262144 -Wno-pthreads-mem-growth)
   endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS

@@ -120,6 +120,12 @@ var mcareaWidgets = (function () {
       var style = document.createElement("style");
       style.textContent = kStyle;
       document.head.appendChild(style);
+      // Zooming the page changes the scale: the pictures keep to whole factors of it.
+      window.addEventListener("resize", function () {
+        Object.keys(items).forEach(function (handle) {
+          if (items[handle].kind === 4) api.fitImage(items[handle]);
+        });
+      });
       if (iconPng) {
         iconUrl = URL.createObjectURL(new Blob([iconPng], { type: "image/png" }));
         var link = document.createElement("link");
