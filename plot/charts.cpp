@@ -59,6 +59,9 @@ class Chart {
     chart_->setTitleBrush(Qt::black);
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->legend()->setFont(FontOf(figure, 0.026));
+    // Room on the right for the last tick's label, centred on the axis' end.
+    const int unit = std::max(1, static_cast<int>(std::lround(figure.height() / 54.0)));
+    chart_->setMargins(QMargins(unit, unit, 4 * unit, unit));
     chart_->setGeometry(area);
   }
 
@@ -136,11 +139,12 @@ class Chart {
   void MinorGrid(const Axis& axis, bool vertical) {
     QLineSeries* grid = Line({}, QColor(236, 236, 236), 0.8);
     bool forth = true;
-    const auto decades = static_cast<int>(std::lround(std::log10(axis.high / axis.low)));
+    const auto decades = static_cast<int>(std::ceil(std::log10(axis.high / axis.low) - 1e-9));
     for (int d = 0; d < decades; ++d) {
       const double decade = axis.low * std::pow(10.0, d);
       for (int m = 2; m <= 9; ++m) {
         const double at = axis.Place(decade * m);
+        if (at > 1) break;  // an axis that ends at N, inside its last decade
         const double from = forth ? 0 : 1, to = forth ? 1 : 0;
         grid->append(vertical ? at : from, vertical ? from : at);
         grid->append(vertical ? at : to, vertical ? to : at);
@@ -203,7 +207,8 @@ Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string
   const double top = FigureTitle(figure);
   const double half = size.width() / 2.0, height = size.height() - top;
   const double first_n = trace.front().n, last_n = trace.back().n;
-  const Axis x = LogAxis(std::min(first_n, 1.0), std::max(last_n, 10.0));
+  // Up to N itself: no empty room after the last point, no label squeezed at the end.
+  const Axis x = LogAxis(std::min(first_n, 1.0), std::max(last_n, 10.0), false);
   const QString n_title = QStringLiteral("n, the points so far");
 
   // S and its band, on the scale of the last three decades: the early points, which wander

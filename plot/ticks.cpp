@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace plot {
@@ -76,7 +77,10 @@ std::string Decimal(double v, int decimals) {
 
 std::string Significant(double v, int digits) {
   if (v == 0) return "0";
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  // The exponent of v once rounded to those digits (0.99999999 to 3 digits is 1.00, not 1.000).
+  char form[64];
+  std::snprintf(form, sizeof form, "%.*e", std::clamp(digits - 1, 0, 16), v);
+  const auto exponent = static_cast<int>(std::strtol(std::strchr(form, 'e') + 1, nullptr, 10));
   std::string text = exponent >= -4 && exponent < 7 ? Decimal(v, std::max(0, digits - 1 - exponent))
                                                     : PowerForm(v, exponent - digits + 1);
   if (text.front() == '-') text.replace(0, 1, "−");
@@ -116,17 +120,21 @@ Axis LinearAxis(double low, double high, int ticks, bool whole) {
   return axis;
 }
 
-Axis LogAxis(double low, double high) {
+Axis LogAxis(double low, double high, bool widen_high) {
   Axis axis;
   axis.logarithmic = true;
   const int first = static_cast<int>(std::floor(std::log10(std::max(low, 1e-300)) + 1e-9));
-  int last = static_cast<int>(std::ceil(std::log10(std::max(high, 1e-300)) - 1e-9));
+  const double top = std::log10(std::max(high, 1e-300));
+  int last = static_cast<int>(widen_high ? std::ceil(top - 1e-9) : std::floor(top + 1e-9));
   if (last <= first) last = first + 1;
   axis.low = std::pow(10.0, first);
-  axis.high = std::pow(10.0, last);
+  axis.high = widen_high || high < std::pow(10.0, last) ? std::pow(10.0, last) : high;
+  // Plain from 0.001 to 1000; over many decades, where the labels stand close, powers from 100.
+  const int plain_to = last - first > 7 ? 1 : 3;
   for (int e = first; e <= last; ++e) {
     const double v = std::pow(10.0, e);
-    axis.ticks.push_back({v, e >= -3 && e <= 3 ? Label(v, std::min(e, 0)) : PowerForm(v, e)});
+    axis.ticks.push_back(
+        {v, e >= -3 && e <= plain_to ? Label(v, std::min(e, 0)) : PowerForm(v, e)});
   }
   return axis;
 }

@@ -29,8 +29,10 @@ struct Axis {
 [[nodiscard]] Axis LinearAxis(double low, double high, int ticks, bool whole = false);
 
 // A logarithmic axis over [low, high] (both > 0) widened to whole powers of ten, one tick each,
-// labelled "0.001" to "1000" and as powers of ten beyond ("10⁴", "10⁻⁵").
-[[nodiscard]] Axis LogAxis(double low, double high);
+// labelled "0.001" to "1000" and as powers of ten beyond ("10⁴", "10⁻⁵"); over more than seven
+// decades as powers from 100 on. Without widen_high the axis ends at high itself, past its last
+// tick.
+[[nodiscard]] Axis LogAxis(double low, double high, bool widen_high = true);
 
 // v in plain decimal notation with the given digits after the point, the digits before it
 // grouped by three with a space from five digits on ("1000", "10 000").

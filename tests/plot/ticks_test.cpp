@@ -66,9 +66,14 @@ TEST(PlotTicks, LogAxesMarkEveryPowerOfTen) {
             (LabelList{"1", "10", "100", "1000", "10⁴", "10⁵", "10⁶"}));
   EXPECT_EQ(Labels(plot::LogAxis(3e-5, 1.96)),
             (LabelList{"10⁻⁵", "10⁻⁴", "0.001", "0.01", "0.1", "1", "10"}));
-  const plot::Axis axis = plot::LogAxis(1, 2147483647);
-  EXPECT_EQ(axis.ticks.back().label, "10¹⁰");
+  const plot::Axis axis = plot::LogAxis(1, 2147483647);  // eleven labels in a narrow panel
+  EXPECT_EQ(Labels(axis),
+            (LabelList{"1", "10", "10²", "10³", "10⁴", "10⁵", "10⁶", "10⁷", "10⁸", "10⁹", "10¹⁰"}));
   EXPECT_DOUBLE_EQ(axis.Place(1e5), 0.5);
+  const plot::Axis to_n = plot::LogAxis(1, 2147483647, false);  // ends at N, past 10⁹
+  EXPECT_EQ(to_n.high, 2147483647);
+  EXPECT_EQ(to_n.ticks.back().label, "10⁹");
+  EXPECT_EQ(plot::LogAxis(1, 1e6, false).high, 1e6);
 }
 
 TEST(PlotTicks, NumbersInPlainDecimalNotation) {
@@ -81,6 +86,8 @@ TEST(PlotTicks, NumbersInPlainDecimalNotation) {
   EXPECT_EQ(plot::Significant(1.4142e308, 3), "1.41×10³⁰⁸");
   EXPECT_EQ(plot::Significant(4.9e-324, 2), "4.9×10⁻³²⁴");
   EXPECT_EQ(plot::Significant(-2500000, 3), "−2 500 000");
+  EXPECT_EQ(plot::Significant(0.99999999, 3), "1.00");  // rounded up into the next decade
+  EXPECT_EQ(plot::Significant(9.9999e6, 2), "10⁷");
 }
 
 }  // namespace
