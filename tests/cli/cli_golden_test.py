@@ -24,6 +24,15 @@ CLI = sys.argv.pop(1)
 RECORD = "--record" in sys.argv
 if RECORD:
     sys.argv.remove("--record")
+# A build without Qt has no plotter, and reads the locale through the C library, which knows only
+# the locales installed: the cases that depend on either are left out there.
+WITHOUT_QT = os.environ.get("MCAREA_WITHOUT_QT") == "1"
+
+
+def depends_on_qt(args, kind):
+    return "--plot" in args or kind.startswith(("env:LC_", "env:LANG"))
+
+
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cli_golden.json")
 
 # Keeps what mcarea-cli gives it; a target whose name holds "fail" fails as a full disk would.
@@ -281,6 +290,8 @@ class Recorded(unittest.TestCase):
             recorded = json.load(f)
         self.assertEqual(sorted(recorded), sorted(got), "the table and the recording differ")
         for name in CASES:
+            if WITHOUT_QT and depends_on_qt(*CASES[name]):
+                continue
             with self.subTest(case=name):
                 self.assertEqual(got[name], recorded[name])
 

@@ -61,6 +61,15 @@ locales = [({}, "."), ({"LC_ALL": "C"}, "."), ({"LC_ALL": "de_DE.UTF-8"}, ","),
            ({"LANG": "fr_FR.UTF-8"}, ","), ({"LC_NUMERIC": "ru_RU.UTF-8"}, ","),
            ({"LANG": "de_DE.UTF-8", "LC_ALL": "en_US.UTF-8"}, "."),
            ({"LC_ALL": "ar_EG.UTF-8"}, "\u066b")]
+# A build without Qt reads the locale through the C library, which knows only the locales
+# installed on the machine: any other gives the full stop.
+if os.environ.get("MCAREA_WITHOUT_QT") == "1":
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    installed = {name.lower().replace("utf-8", "utf8") for name in listed}
+    def from_c_library(env, sep):
+        name = env.get("LC_ALL") or env.get("LC_NUMERIC") or env.get("LANG") or "C"
+        return sep if name.lower().replace("utf-8", "utf8") in installed else "."
+    locales = [(env, from_c_library(env, sep)) for env, sep in locales]
 for env, sep in locales:
     got = subprocess.run([CLI, "--seed", "5", "1000"], capture_output=True, env={**base_env, **env})
     want = model.run("1000", 5, sep)[0]
