@@ -5,6 +5,7 @@ seed and text: the text of S, the error's message, and every pixel of the pictur
 
 Usage: page_test.py SITE DAMAGED_MODULE_DIR MCAREA_CLI [unittest arguments]
 """
+import io
 import json
 import os
 import pathlib
@@ -20,6 +21,7 @@ import urllib.parse
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
 import serve_site  # noqa: E402
 
+from PIL import Image  # noqa: E402
 from selenium import webdriver  # noqa: E402
 from selenium.common.exceptions import TimeoutException  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
@@ -124,6 +126,37 @@ def first_differences(a, b, width):
     return [(i % width, i // width, a[i], b[i]) for i in spots]
 
 
+def start_browser(scale):
+    """Headless Chromium on a screen of `scale` device pixels per CSS pixel."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ("--headless=new", "--window-size=1000,800", "--lang=en-US",
+                     f"--force-device-scale-factor={scale}", "--disable-gpu"):
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to run as root otherwise
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.set_script_timeout(60)
+    return driver
+
+
+def shown_pixels(driver, scale):
+    """The picture as the screen shows it, one character per raster pixel as read_pbm gives it,
+    each raster pixel checked to be a uniform scale x scale square of device pixels."""
+    canvas = driver.find_element(By.CSS_SELECTOR, ".mcarea-image")
+    shot = Image.open(io.BytesIO(canvas.screenshot_as_png)).convert("RGB")
+    width, height = shot.width // scale, shot.height // scale
+    pixels = shot.load()
+    out = []
+    for y in range(height):
+        for x in range(width):
+            square = {pixels[x * scale + i, y * scale + j] for i in range(scale) for j in range(scale)}
+            colour = square.pop() if len(square) == 1 else None
+            out.append("1" if colour == (0, 0, 0) else "0" if colour == (255, 255, 255) else "?")
+    return shot.size, "".join(out)
+
+
 class Page(unittest.TestCase):
     """One browser and two servers of the same site for every test: one sends the isolation
     headers (the page runs on worker threads), the other does not (one thread)."""
@@ -147,16 +180,7 @@ class Page(unittest.TestCase):
             server = serve_site.make_server(site, 0, isolated)
             threading.Thread(target=server.serve_forever, daemon=True).start()
             cls.servers.append(server)
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for argument in ("--headless=new", "--window-size=1000,800", "--lang=en-US",
-                         "--force-device-scale-factor=1", "--disable-gpu"):
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium refuses to run as root otherwise
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-        cls.driver.set_script_timeout(60)
+        cls.driver = start_browser(1)
 
     @classmethod
     def tearDownClass(cls):
@@ -263,6 +287,25 @@ class Page(unittest.TestCase):
         self.assertEqual(state["focus"], "mcarea-button")
         self.assertEqual(state["module"], "mcarea-threads")
         self.assertTrue(state["isolated"])
+
+    def test_the_screen_shows_the_picture_pixel_for_pixel_at_1x_and_2x(self):
+        _, (width, height, pixels) = cli_run(1, "3000")
+        sharp = start_browser(2)
+        try:
+            for scale, driver in ((1, self.driver), (2, sharp)):
+                with self.subTest(scale=scale):
+                    driver.get(self.url({"seed": 1, "n": "3000"}))
+                    WebDriverWait(driver, 60).until(lambda d: d.execute_script(
+                        "return document.getElementById('mcarea-screen').dataset.waits"))
+                    driver.find_element(By.CSS_SELECTOR, ".mcarea-button").click()
+                    WebDriverWait(driver, 60).until(lambda d: d.execute_script(
+                        "return document.getElementById('mcarea-screen').dataset.waits") == "2")
+                    size, shown = shown_pixels(driver, scale)
+                    self.assertEqual(size, (width * scale, height * scale))
+                    self.assertTrue(shown == pixels, first_differences(shown, pixels, width))
+            self.assertEqual([e for e in sharp.get_log("browser") if e["level"] == "SEVERE"], [])
+        finally:
+            sharp.quit()
 
     def test_label3_follows_its_caption(self):
         self.open({"seed": 2, "n": "3"})
