@@ -201,8 +201,12 @@ double FigureTitle(Figure& figure) {
 
 }  // namespace
 
-Figure ConvergenceFigure(const std::vector<TracePoint>& trace, const std::string& title,
+Figure ConvergenceFigure(const std::vector<TracePoint>& rows, const std::string& title,
                          QSize size) {
+  // The rows in the order of n, as a trace edited by hand may not have them.
+  std::vector<TracePoint> trace = rows;
+  std::stable_sort(trace.begin(), trace.end(),
+                   [](const TracePoint& a, const TracePoint& b) { return a.n < b.n; });
   Figure figure = NewFigure(title, size);
   const double top = FigureTitle(figure);
   const double half = size.width() / 2.0, height = size.height() - top;

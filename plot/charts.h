@@ -21,7 +21,7 @@ struct Figure {
 // Two panels: S against n on a logarithmic axis with its 95% band and the line 0.9999; and the
 // distance |S - 0.9999| against n on logarithmic axes, beside 1.96 σ/√n for the true p, where
 // the law of 1/√n is a straight line.
-[[nodiscard]] Figure ConvergenceFigure(const std::vector<TracePoint>& trace,
+[[nodiscard]] Figure ConvergenceFigure(const std::vector<TracePoint>& rows,
                                        const std::string& title, QSize size);
 
 // The histogram of the estimates in counts, the observed mean ± one standard deviation, the line

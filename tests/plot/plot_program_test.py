@@ -114,6 +114,14 @@ class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
                 self.assertIn(b"draw estimates with --histogram", got.stderr, kind)
                 self.assertEqual(got.stderr.count(b"\n"), 1, kind)
 
+    def test_a_trace_in_any_order_draws_the_same_plot(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            lines = cli("--seed", "5", "--trace", "-", "100000").splitlines(keepends=True)
+            shuffled = lines[:1] + lines[:0:-1]  # the header, then the rows backwards
+            self.assertEqual(plot("-", "a.svg", stdin=b"".join(lines), cwd=cwd).returncode, 0)
+            self.assertEqual(plot("-", "b.svg", stdin=b"".join(shuffled), cwd=cwd).returncode, 0)
+            self.assertEqual(content(os.path.join(cwd, "a.svg")), content(os.path.join(cwd, "b.svg")))
+
     def test_png_is_true_colour_at_the_size_asked_for(self):
         with tempfile.TemporaryDirectory() as cwd:
             trace = cli("--seed", "5", "--trace", "-", "100000")
