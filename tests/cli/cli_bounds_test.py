@@ -18,6 +18,9 @@ import unittest
 
 CLI = os.path.abspath(sys.argv.pop(1))
 STRACE = shutil.which("strace")
+# strace needs to trace (a container may forbid ptrace): tried once on a harmless command.
+CAN_TRACE = bool(STRACE) and subprocess.run([STRACE, "-o", "/dev/null", "true"],
+                                            capture_output=True).returncode == 0
 
 
 def default_signals():
@@ -102,7 +105,8 @@ class Plotter(unittest.TestCase):
         self.assertTrue(wait_for(lambda: not alive(pid), 5), "the plotter outlived mcarea-cli")
 
 
-@unittest.skipUnless(STRACE, "strace is not installed (scripts/packages-test.txt)")
+@unittest.skipUnless(CAN_TRACE, "strace is not installed (scripts/packages-test.txt) or may not "
+                     "trace here")
 class InterruptedWrite(unittest.TestCase):
     """The write slowed down at its sync (strace delays the call), and a signal sent meanwhile."""
 
