@@ -84,11 +84,14 @@ class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
             traces = {"--trace FILE.csv": content(os.path.join(cwd, "t.csv")),
                       "--trace FILE.jsonl": content(os.path.join(cwd, "t.jsonl")),
                       "--trace -": cli("--seed", "5", "--trace", "-", "20000"),
-                      "--json --trace -": cli("--seed", "5", "--json", "--trace", "-", "20000")}
+                      "--json --trace -": cli("--seed", "5", "--json", "--trace", "-", "20000"),
+                      "--trace-density 10 --trace -":
+                          cli("--seed", "5", "--trace-density", "10", "--trace", "-", "20000")}
             estimates = {
                 "N": cli("--seed", "1", "1000"),
                 "--stats": cli("--seed", "1", "--stats", "1000"),
                 "--json": cli("--seed", "1", "--json", "1000"),
+                "--json --stats": cli("--seed", "1", "--json", "--stats", "1000"),
                 "--repeat": cli("--seed", "1", "--repeat", "30", "1000"),
                 "--repeat --stats": cli("--seed", "1", "--repeat", "30", "--stats", "1000"),
                 "--repeat --json": cli("--seed", "1", "--repeat", "30", "--json", "1000"),
