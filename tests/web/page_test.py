@@ -399,6 +399,17 @@ class Page(unittest.TestCase):
         self.keys(Keys.TAB, "10", Keys.TAB)
         self.assert_run_equals_cli(self.press(Keys.SPACE), 3, "010")
 
+    def test_a_long_message_scrolls_inside_a_box_that_stays_on_the_screen(self):
+        self.open({"seed": 1, "n": "9" * 5000})
+        state = self.click_start()
+        self.assertEqual(state["box"]["text"].split("\n")[0], '"' + "9" * 5000 + '" is an invalid integer.')
+        view = self.driver.execute_script("return [innerWidth, innerHeight]")
+        for part in (".mcarea-box", ".mcarea-box-ok", ".mcarea-box-cancel"):
+            x, y, w, h = self.rect(part)
+            self.assertTrue(0 <= x and x + w <= view[0] and 0 <= y and y + h <= view[1], part)
+        self.assertEqual(self.rect(".mcarea-box-icon")[2:], [32, 32])
+        self.answer_box([Keys.ENTER])
+
     def test_every_way_out_of_the_box_but_ok_ends_with_status_0(self):
         ways = {
             "Cancel": lambda: self.driver.find_element(By.CSS_SELECTOR, ".mcarea-box-cancel").click(),

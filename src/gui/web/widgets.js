@@ -37,6 +37,7 @@ var mcareaWidgets = (function () {
     "  box-shadow: 0 4px 16px rgba(0, 0, 0, 0.35); min-width: 220px; max-width: min(600px, 90vw); }",
     ".mcarea-box-body { display: flex; gap: 12px; padding: 20px 16px 20px 12px;",
     "  background: #fff; }",
+    ".mcarea-box-icon { flex: none; }",
     ".mcarea-box-text { white-space: pre-wrap; overflow-wrap: anywhere; line-height: 16px;",
     "  max-height: calc(100vh - 140px); overflow-y: auto; }",
     ".mcarea-box-buttons { display: flex; justify-content: flex-end; gap: 8px; padding: 10px 12px; }",
