@@ -15,6 +15,32 @@ static_assert(LDBL_MAX_EXP == 16384, "long double must have a 15-bit exponent");
 
 class HardwareExtended {
  public:
+  // While it lives, the x87 rounds every step to a 64-bit significand and to nearest; its end
+  // brings the thread's own control word back. The x87 is the 80-bit type only so: a Windows
+  // thread starts at 53-bit precision (Wine's and Linux's at 64), so the code that computes S and
+  // its text holds one, whatever thread it runs on. The steps it guards must not be moved before
+  // it: they are made in a function that is not inlined into the one that holds it.
+  class PrecisionScope {
+   public:
+    PrecisionScope() {
+      __asm__ volatile("fnstcw %0" : "=m"(saved_) : : "memory");
+      const auto wanted = static_cast<std::uint16_t>((saved_ & ~0x0F00u) | 0x0300u);
+      if (wanted != saved_) {
+        __asm__ volatile("fldcw %0" : : "m"(wanted) : "memory");
+        changed_ = true;
+      }
+    }
+    ~PrecisionScope() {
+      if (changed_) __asm__ volatile("fldcw %0" : : "m"(saved_) : "memory");
+    }
+    PrecisionScope(const PrecisionScope&) = delete;
+    PrecisionScope& operator=(const PrecisionScope&) = delete;
+
+   private:
+    std::uint16_t saved_ = 0;
+    bool changed_ = false;
+  };
+
   constexpr HardwareExtended() = default;  // +0
   constexpr explicit HardwareExtended(long double value) : value_(value) {}
 

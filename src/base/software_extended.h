@@ -18,6 +18,9 @@ namespace base {
 // infinity; nothing sets a flag or raises, so the caller tests the operands where it must.
 class SoftwareExtended {
  public:
+  // Every step rounds to 64 bits whatever the processor's state: nothing to set.
+  struct PrecisionScope {};
+
   constexpr SoftwareExtended() = default;  // +0
 
   // Exact conversions.

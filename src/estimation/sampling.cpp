@@ -9,6 +9,12 @@ namespace estimation {
 
 namespace {
 
+// The quotient rounded once; not inlined into Estimate, so that it is made after the precision is
+// set there.
+[[gnu::noinline]] Extended Quotient(Extended dividend, Extended divisor) {
+  return dividend / divisor;
+}
+
 // X first, then Y: the two draws of one sample point.
 void DrawSamplePoint(double& X, double& Y) {
   X = static_cast<double>(Random(200) - 100);
@@ -50,7 +56,8 @@ Extended Estimate(std::int32_t M, std::int32_t N) {
   // is told from them, not from the floating-point flags, which not every target has (and which
   // the software type never sets).
   if (M == 0 && N == 0) throw base::EInvalidOp();
-  return twice / count;
+  [[maybe_unused]] const Extended::PrecisionScope precision;
+  return Quotient(twice, count);
 }
 
 }  // namespace estimation

@@ -14,12 +14,8 @@ template <class Real>
 class FloatText {
  public:
   static std::string Of(Real value, const std::string& separator) {
-    const bool negative = SignBit(value);
-    const Real magnitude = Abs(value);
-    if (magnitude == Real()) return negative ? "-0" : "0";
-    const std::string text = magnitude < ExponentLimit() ? ExponentForm(magnitude, separator)
-                                                         : FixedForm(magnitude, separator);
-    return negative ? "-" + text : text;
+    [[maybe_unused]] const typename Real::PrecisionScope precision;
+    return Formed(value, separator);
   }
 
   // The 80-bit values nearest to 0.1, to the correction 1.0842021725E-19 and to 1E-5, given by
@@ -29,6 +25,16 @@ class FloatText {
   static Real ExponentLimit() { return Real::FromBits(0x3FEE, 0xA7C5AC471B478423u); }
 
  private:
+  // Not inlined into Of, so that no step of it is made before the precision is set.
+  [[gnu::noinline]] static std::string Formed(Real value, const std::string& separator) {
+    const bool negative = SignBit(value);
+    const Real magnitude = Abs(value);
+    if (magnitude == Real()) return negative ? "-0" : "0";
+    const std::string text = magnitude < ExponentLimit() ? ExponentForm(magnitude, separator)
+                                                         : FixedForm(magnitude, separator);
+    return negative ? "-" + text : text;
+  }
+
   static Real Whole(std::int64_t value) { return Real::FromInteger(value); }
 
   // Multiplies f by ten until it is at least 0.1 - c; returns how many times that took.
