@@ -11,6 +11,7 @@
 #include <QtWidgets/QGraphicsSimpleTextItem>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
