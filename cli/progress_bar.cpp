@@ -18,7 +18,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);  // ten times a
 
 // A count as a person reads it at a glance: whole below 10000, else three digits and k, M or G.
 std::string Compact(double value) {
-  char text[32];
+  char text[32] = "";
   if (value < 9999.5) {
     std::snprintf(text, sizeof text, "%.0f", value);
     return text;
