@@ -8,22 +8,68 @@
 
 namespace plot {
 
-base::Result<std::string> ReadInput(const std::string& path) {
-  const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Error{"SystemError", std::strerror(errno)};
-  std::string text;
-  char buffer[1 << 16];
-  int error = 0;
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+namespace {
+
+base::Error SystemError(int error) {
+  return {"SystemError", std::strerror(error)};
+}
+
+}  // namespace
+
+FileLines::FileLines(const std::string& path) {
+  if (path == "-") {
+    fd_ = STDIN_FILENO;
+    return;
   }
-  if (fd != STDIN_FILENO) close(fd);
-  if (error != 0) return base::Error{"SystemError", std::strerror(error)};
-  return text;
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  own_ = fd_ >= 0;
+  if (fd_ < 0) {
+    status_ = SystemError(errno);
+    ended_ = true;
+  }
+}
+
+FileLines::~FileLines() {
+  if (own_) close(fd_);
+}
+
+bool FileLines::Fill() {
+  if (ended_) return false;
+  buffer_.erase(0, start_);  // the lines already given are not kept
+  start_ = 0;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd_, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) status_ = SystemError(errno);
+    if (n <= 0) {
+      ended_ = true;
+      return false;
+    }
+    buffer_.append(block, static_cast<std::size_t>(n));
+    return true;
+  }
+}
+
+bool FileLines::Next(std::size_t& number, std::string_view& line) {
+  for (;;) {
+    std::size_t stop = buffer_.find('\n', start_);
+    while (stop == std::string::npos) {
+      const std::size_t seen = buffer_.size() - start_;  // looked through already
+      if (!Fill()) break;
+      stop = buffer_.find('\n', seen);
+    }
+    if (stop == std::string::npos) {
+      if (!status_ || start_ >= buffer_.size()) return false;
+      stop = buffer_.size();  // the last line, without a line end
+    }
+    const std::string_view held = buffer_;
+    line = held.substr(start_, stop - start_);
+    start_ = stop + 1;
+    number = ++number_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) return true;
+  }
 }
 
 }  // namespace plot

@@ -1,13 +1,36 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
+#include "plot/plot_data.h"
 
 namespace plot {
 
-// The whole text of a file, or of standard input for "-"; the system's reason when it cannot be
-// read ("Is a directory", "No such file or directory").
-[[nodiscard]] base::Result<std::string> ReadInput(const std::string& path);
+// The lines of a file, or of standard input for "-", read a block at a time: only the line being
+// read is held, however long the input. A file that cannot be opened or read gives the system's
+// reason ("Is a directory", "No such file or directory") in Status(), the lines then ending.
+class FileLines : public LineSource {
+ public:
+  explicit FileLines(const std::string& path);
+  ~FileLines() override;
+  FileLines(const FileLines&) = delete;
+  FileLines& operator=(const FileLines&) = delete;
+
+  bool Next(std::size_t& number, std::string_view& line) override;
+  [[nodiscard]] const base::Status& Status() const { return status_; }
+
+ private:
+  bool Fill();  // more of the input into buffer_; false at its end or on an error
+
+  int fd_ = -1;
+  bool own_ = false;
+  bool ended_ = false;
+  std::string buffer_;  // from the start of the line being read on
+  std::size_t start_ = 0;
+  std::size_t number_ = 0;
+  base::Status status_;
+};
 
 }  // namespace plot

@@ -43,19 +43,24 @@ void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message
 }
 
 int Run(const plot::Options& options) {
-  const base::Result<std::string> text = plot::ReadInput(options.input);
-  if (!text) return Fail("cannot read " + options.input + ": " + text.Failure().message);
+  // Read line by line: a long series of estimates is never held whole.
+  plot::FileLines lines(options.input);
+  const auto unreadable = [&] {
+    return Fail("cannot read " + options.input + ": " + lines.Status().Failure().message);
+  };
   base::Result<std::vector<plot::TracePoint>> trace = std::vector<plot::TracePoint>{};
   base::Result<plot::Estimates> estimates = plot::Estimates{};
   if (options.histogram) {
-    estimates = plot::ReadEstimates(*text);
+    estimates = plot::ReadEstimates(lines);
+    if (!lines.Status()) return unreadable();
     if (!estimates) return Fail(options.input + ": " + estimates.Failure().message);
     if (options.points && estimates->points && *estimates->points != *options.points) {
       return Fail(options.input + ": its runs have N = " + std::to_string(*estimates->points) +
                   ", not the " + std::to_string(*options.points) + " of --points");
     }
   } else {
-    trace = plot::ReadTrace(*text);
+    trace = plot::ReadTrace(lines);
+    if (!lines.Status()) return unreadable();
     if (!trace) return Fail(options.input + ": " + trace.Failure().message);
   }
 

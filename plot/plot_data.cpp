@@ -21,27 +21,6 @@ base::Error Refused(std::size_t line, const std::string& why) {
   return {kInputError, "line " + std::to_string(line) + " " + why};
 }
 
-// The lines of the text with their numbers, empty lines left out.
-struct Line {
-  std::size_t number;
-  std::string_view text;
-};
-
-std::vector<Line> Lines(const std::string& text) {
-  std::vector<Line> lines;
-  std::size_t start = 0, number = 1;
-  while (start < text.size()) {
-    std::size_t stop = text.find('\n', start);
-    if (stop == std::string::npos) stop = text.size();
-    std::string_view line(text.data() + start, stop - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) lines.push_back({number, line});
-    start = stop + 1;
-    ++number;
-  }
-  return lines;
-}
-
 // A number as mcarea-cli prints one: plain decimal or exponent form, the decimal point possibly
 // a comma. Independent of the C locale, which the toolkit sets from the environment.
 enum class NumberKind { kNone, kFinite, kNotFinite };
@@ -250,10 +229,37 @@ constexpr const char* kDrawTrace = " (draw a trace without --histogram)";
 
 }  // namespace
 
+bool TextLines::Next(std::size_t& number, std::string_view& line) {
+  while (at_ < text_.size()) {
+    std::size_t stop = text_.find('\n', at_);
+    if (stop == std::string_view::npos) stop = text_.size();
+    line = text_.substr(at_, stop - at_);
+    at_ = stop + 1;
+    number = ++number_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) return true;
+  }
+  return false;
+}
+
 base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text) {
+  TextLines lines(text);
+  return ReadTrace(lines);
+}
+
+base::Result<Estimates> ReadEstimates(const std::string& text) {
+  TextLines lines(text);
+  return ReadEstimates(lines);
+}
+
+base::Result<std::vector<TracePoint>> ReadTrace(LineSource& lines) {
   std::vector<TracePoint> points;
   Columns columns;
-  for (const Line& line : Lines(text)) {
+  struct {
+    std::size_t number = 0;
+    std::string_view text;
+  } line;
+  while (lines.Next(line.number, line.text)) {
     const Parsed p = ParseLine(line.text, columns);
     if (p.kind == Kind::kTraceHeader) continue;
     // The report of the traced run, as --json --trace - writes it after the rows.
@@ -286,11 +292,15 @@ base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text) {
   return points;
 }
 
-base::Result<Estimates> ReadEstimates(const std::string& text) {
+base::Result<Estimates> ReadEstimates(LineSource& lines) {
   Estimates estimates;
   bool all_known = true;  // every estimate came with the N of its run
   Columns columns;
-  for (const Line& line : Lines(text)) {
+  struct {
+    std::size_t number = 0;
+    std::string_view text;
+  } line;
+  while (lines.Next(line.number, line.text)) {
     const Parsed p = ParseLine(line.text, columns);
     if (p.kind == Kind::kTraceHeader) {
       return Refused(line.number,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -22,10 +23,32 @@ struct TracePoint {
   double distance = 0;
 };
 
+// The lines of an input one at a time, so that a long input need not be held whole.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // The next line that is not empty, without its line end ("\n" or "\r\n"), and its number
+  // (from 1, empty lines counted); false at the end of the input.
+  virtual bool Next(std::size_t& number, std::string_view& line) = 0;
+};
+
+// The lines of a text held in memory.
+class TextLines : public LineSource {
+ public:
+  explicit TextLines(std::string_view text) : text_(text) {}
+  bool Next(std::size_t& number, std::string_view& line) override;
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t number_ = 0;
+};
+
 // Reads a trace as mcarea-cli --trace writes it, CSV with its header or JSON Lines (a run's
 // --json report after the rows, as --json --trace - writes it, is passed over). Any other input
 // is refused with the line and the reason, naming the option that reads it where it is another
 // output of mcarea-cli.
+base::Result<std::vector<TracePoint>> ReadTrace(LineSource& lines);
 base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text);
 
 // The estimates of repeated runs and, where every run says it, their common N.
@@ -37,6 +60,7 @@ struct Estimates {
 // Reads estimates: one number per line as mcarea-cli --repeat prints them (a comma may stand for
 // the decimal point; the --stats lines after them are passed over), or the JSON Lines of
 // --repeat --json or --json, whose S_value it takes and whose summary line it passes over.
+base::Result<Estimates> ReadEstimates(LineSource& lines);
 base::Result<Estimates> ReadEstimates(const std::string& text);
 
 // The histogram of values in counts: bins of equal width from the lowest value to the highest.

@@ -1,0 +1,74 @@
+#include "plot/input_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Read {
+  std::vector<std::size_t> numbers;
+  std::vector<std::string> lines;
+};
+
+Read ReadFile(const std::string& text) {
+  char path[] = "/tmp/mcarea-plot-lines-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  Read read;
+  {
+    plot::FileLines lines(path);
+    std::size_t number = 0;
+    std::string_view line;
+    while (lines.Next(number, line)) {
+      read.numbers.push_back(number);
+      read.lines.emplace_back(line);
+    }
+    EXPECT_TRUE(lines.Status());
+  }
+  std::remove(path);
+  return read;
+}
+
+// Lines longer than a block, lines across the blocks' edges, CRLF, empty lines (counted, not
+// given) and a last line without its end come out as a text read whole gives them.
+TEST(PlotLines, AFileReadInBlocksGivesTheLinesOfTheWholeText) {
+  std::string text = "first\r\n\n";
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i * 7919) + (i % 3 ? "\n" : "\r\n");
+  text += std::string(200000, 'x') + "\n\n\nlast";
+  const Read read = ReadFile(text);
+  Read whole;
+  plot::TextLines lines(text);
+  std::size_t number = 0;
+  std::string_view line;
+  while (lines.Next(number, line)) {
+    whole.numbers.push_back(number);
+    whole.lines.emplace_back(line);
+  }
+  EXPECT_EQ(read.lines, whole.lines);
+  EXPECT_EQ(read.numbers, whole.numbers);
+  ASSERT_EQ(read.lines.size(), 20003u);
+  EXPECT_EQ(read.lines.front(), "first");
+  EXPECT_EQ(read.numbers[1], 3u);  // the empty second line counted
+  EXPECT_EQ(read.lines.back(), "last");
+  EXPECT_EQ(read.numbers.back(), 20006u);
+}
+
+TEST(PlotLines, AFileThatCannotBeReadSaysWhy) {
+  for (const auto& [path, reason] : {std::pair{"/tmp", "Is a directory"},
+                                     std::pair{"/nonexistent/x", "No such file or directory"}}) {
+    plot::FileLines lines(path);
+    std::size_t number = 0;
+    std::string_view line;
+    EXPECT_FALSE(lines.Next(number, line));
+    ASSERT_FALSE(lines.Status());
+    EXPECT_EQ(lines.Status().Failure().message, reason);
+  }
+}
+
+}  // namespace
