@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kernel_speed [N [REPETITIONS]]\n");
     return 2;
   }
-  for (KernelKind kind :
-       {KernelKind::kPortable, KernelKind::kAvx2, KernelKind::kAvx512, KernelKind::kWasmSimd}) {
+  for (KernelKind kind : {KernelKind::kPortable, KernelKind::kAvx2, KernelKind::kAvx512,
+                          KernelKind::kWasmSimd, KernelKind::kNeon}) {
     if (!KernelSupported(kind)) {
       std::printf("%s unsupported\n", KernelName(kind));
       continue;

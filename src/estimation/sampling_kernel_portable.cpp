@@ -55,6 +55,8 @@ bool KernelSupported(KernelKind kind) {
       return Avx512Kernel() != nullptr;
     case KernelKind::kWasmSimd:
       return WasmSimdKernel() != nullptr;
+    case KernelKind::kNeon:
+      return NeonKernel() != nullptr;
   }
   return false;
 }
@@ -65,6 +67,7 @@ const SamplingKernel& SelectKernel(KernelKind kind) {
   if (const SamplingKernel* fastest = Avx512Kernel()) return *fastest;
   if (const SamplingKernel* wide = Avx2Kernel()) return *wide;
   if (const SamplingKernel* vectors = WasmSimdKernel()) return *vectors;
+  if (const SamplingKernel* vectors = NeonKernel()) return *vectors;
   return kPortable;
 }
 
@@ -80,6 +83,8 @@ const char* KernelName(KernelKind kind) {
       return "avx512";
     case KernelKind::kWasmSimd:
       return "wasm_simd128";
+    case KernelKind::kNeon:
+      return "neon";
   }
   return "?";
 }

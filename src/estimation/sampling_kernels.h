@@ -48,7 +48,7 @@ class DotMarker {
   int marked_ = 0;
 };
 
-enum class KernelKind { kAuto, kPortable, kAvx2, kAvx512, kWasmSimd };
+enum class KernelKind { kAuto, kPortable, kAvx2, kAvx512, kWasmSimd, kNeon };
 
 // The machine-specific inner loops. Blocks are 64-byte aligned GeneratorBlocks.
 struct SamplingKernel {
@@ -77,5 +77,6 @@ const SamplingKernel& PortableKernel();
 const SamplingKernel* Avx2Kernel();
 const SamplingKernel* Avx512Kernel();
 const SamplingKernel* WasmSimdKernel();
+const SamplingKernel* NeonKernel();
 
 }  // namespace estimation

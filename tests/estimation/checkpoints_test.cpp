@@ -132,7 +132,8 @@ TEST_P(CheckpointTest, SeededRunIsTheFreshProcessRun) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, CheckpointTest,
                          ::testing::Values(KernelKind::kPortable, KernelKind::kAvx2,
-                                           KernelKind::kAvx512, KernelKind::kWasmSimd),
+                                           KernelKind::kAvx512, KernelKind::kWasmSimd,
+                                           KernelKind::kNeon),
                          [](const auto& info) { return std::string(KernelName(info.param)); });
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST_P(JumpKernelTest, JumpEqualsPlainDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, JumpKernelTest,
                          ::testing::Values(KernelKind::kPortable, KernelKind::kAvx2,
-                                           KernelKind::kAvx512, KernelKind::kWasmSimd),
+                                           KernelKind::kAvx512, KernelKind::kWasmSimd,
+                                           KernelKind::kNeon),
                          [](const auto& info) { return std::string(KernelName(info.param)); });
 
 // Jumps as long as a whole run: two halves give the same block as one jump, and a jumped block

@@ -67,8 +67,8 @@ TEST(HitCell, EveryKernelCountsEveryPositionAsTheReference) {
   for (std::uint32_t row = 0; row < kRows; ++row) {
     for (std::uint32_t column = 0; column < kColumns; ++column) cells.emplace_back(column, row);
   }
-  for (KernelKind kind :
-       {KernelKind::kPortable, KernelKind::kAvx2, KernelKind::kAvx512, KernelKind::kWasmSimd}) {
+  for (KernelKind kind : {KernelKind::kPortable, KernelKind::kAvx2, KernelKind::kAvx512,
+                          KernelKind::kWasmSimd, KernelKind::kNeon}) {
     if (!KernelSupported(kind)) continue;
     const SamplingKernel& kernel = SelectKernel(kind);
     for (std::size_t first = 0; first < cells.size(); first += kChosenPoints) {

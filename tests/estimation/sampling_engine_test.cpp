@@ -179,7 +179,8 @@ TEST_P(SamplingEngineTest, MillionsOfPoints) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SamplingEngineTest,
                          ::testing::Values(KernelKind::kPortable, KernelKind::kAvx2,
-                                           KernelKind::kAvx512, KernelKind::kWasmSimd),
+                                           KernelKind::kAvx512, KernelKind::kWasmSimd,
+                                           KernelKind::kNeon),
                          [](const auto& info) { return std::string(KernelName(info.param)); });
 
 TEST(SamplingEngine, DefaultOptionsSplitLargeRuns) {
