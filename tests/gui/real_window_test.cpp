@@ -108,8 +108,10 @@ class RealWindow : public ::testing::Test {
       if (!Installed(manager))
         GTEST_SKIP() << manager << " is not installed (see packages-test.txt)";
       manager_ = Spawn({manager}, {"DISPLAY=" + display_});
+      // A machine busy with other tests may take many seconds to start it.
       bool running = false;
-      for (int i = 0; i < 250 && !running; ++i) {
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
+      while (!running && std::chrono::steady_clock::now() < deadline) {
         running =
             Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
         if (!running) std::this_thread::sleep_for(40ms);
