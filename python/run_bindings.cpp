@@ -182,7 +182,8 @@ py::array_t<std::int32_t> HitsOf(const py::array_t<double, py::array::c_style>& 
 py::tuple Summary(const py::array_t<std::int32_t, py::array::c_style>& hits, std::int32_t n) {
   const std::vector<std::int32_t> values(hits.data(), hits.data() + hits.size());
   const study::RepeatSummary s = study::SummarizeRuns(values, n);
-  return py::make_tuple(s.runs, s.mean, s.standard_deviation, s.minimum, s.maximum, s.coverage);
+  return py::make_tuple(s.runs, s.mean, s.standard_deviation, s.expected_sd, s.minimum, s.maximum,
+                        s.coverage);
 }
 
 }  // namespace

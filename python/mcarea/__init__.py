@@ -124,12 +124,15 @@ class Summary:
 
     runs                the number of runs
     mean, standard_deviation (with runs - 1; 0 for one run), minimum, maximum   of their S
+    expected_sd         the spread the counting rule implies for runs of n points,
+                        2 sqrt(p (1 - p) / n) with p = 9999/20000, beside the observed one
     coverage            the share of runs whose 95% interval holds 0.9999
     """
 
     runs: int
     mean: float
     standard_deviation: float
+    expected_sd: float
     minimum: float
     maximum: float
     coverage: float
@@ -246,7 +249,8 @@ def repeat(r: int, n: Points, *, seed: int, threads: Optional[int] = None) -> np
 def summary(estimates_or_result: Union[Result, Sequence[float], np.ndarray],
             n: Optional[int] = None) -> Summary:
     """The summary of repeated runs: their number, the mean, standard deviation, minimum and
-    maximum of their estimates, and the share of runs whose 95% interval holds 0.9999.
+    maximum of their estimates, the standard deviation the counting rule implies for runs of n
+    points, and the share of runs whose 95% interval holds 0.9999.
 
     Give the Result of one run, or the estimates of runs of n points each (as repeat() returns
     them) together with that n. Raises ValueError for n < 1, for no estimates at all and for a

@@ -19,9 +19,10 @@ def test_repeat_gives_the_separate_runs_estimates_and_the_front_ends(cli):
 
     want = lines[-1]["summary"]
     s = mcarea.summary(got, 10000)
-    assert (s.runs, s.mean, s.standard_deviation, s.minimum, s.maximum, s.coverage) == (
-        want["runs"], want["mean"], want["standard_deviation"], want["minimum"],
-        want["maximum"], want["coverage"])
+    assert (s.runs, s.mean, s.standard_deviation, s.expected_sd, s.minimum, s.maximum,
+            s.coverage) == (want["runs"], want["mean"], want["standard_deviation"],
+                            want["expected_sd"], want["minimum"], want["maximum"],
+                            want["coverage"])
 
 
 def test_seeds_go_on_modulo_2_to_the_32():
@@ -64,6 +65,8 @@ def test_summary_of_one_run_and_of_estimates_that_are_no_runs_estimates():
     assert (s.runs, s.mean, s.standard_deviation, s.minimum, s.maximum) == (1, one.s, 0, one.s,
                                                                             one.s)
     assert s.coverage == (1.0 if low <= mcarea.EXPECTED_ESTIMATE <= high else 0.0)
+    # The spread the counting rule implies depends on n alone: 2 sqrt(p (1 - p) / n).
+    assert s.expected_sd == pytest.approx(2 * math.sqrt(0.49995 * 0.50005 / 10**6), rel=1e-15)
     estimates = mcarea.repeat(10, 1000, seed=1)
     assert mcarea.summary(list(estimates), 1000) == mcarea.summary(estimates, 1000)
     for call, error in [
