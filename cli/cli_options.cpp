@@ -171,7 +171,8 @@ constexpr OptionSpec kTable[] = {
      "then runs, mean, standard deviation, expected standard deviation (of\n"
      "the counting rule), minimum, maximum and coverage (the share of runs\n"
      "whose 95% interval holds 0.9999); with --json one object per run and a\n"
-     "last one, {\"format\": 3, \"summary\": ...}, with those figures",
+     "last one, {\"format\": 3, \"summary\": ..., \"study_error\": ...}, with\n"
+     "those figures and null or why the --plot could not be made",
      11},
     {"--plot", "", Kind::kValue, "FILE",
      [](const std::string& value, CliOptions& o) -> base::Status {

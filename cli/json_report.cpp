@@ -69,13 +69,17 @@ std::optional<std::string> NumberJson(const std::optional<double>& value) {
   return JsonNumber(*value);
 }
 
-std::optional<std::string> ErrorJson(const std::optional<base::Error>& error) {
+std::optional<std::string> ErrorObject(const std::optional<base::Error>& error) {
   if (!error) return std::nullopt;
   return "{\"class\":" + JsonString(error->class_name) +
          ",\"message\":" + JsonString(error->message) + "}";
 }
 
 }  // namespace
+
+std::string ErrorJson(const std::optional<base::Error>& error) {
+  return ErrorObject(error).value_or("null");
+}
 
 std::string JsonString(std::string_view bytes) {
   return '"' + EscapeText(bytes, true) + '"';
@@ -136,9 +140,9 @@ std::string ReportJson(const study::Run& r, const std::optional<base::Error>& pi
   AppendOptional(out, "cells_hit", IntegerJson(r.cells_hit));
   AppendOptional(out, "seconds", JsonNumber(r.seconds));
   AppendOptional(out, "threads", std::to_string(r.workers));
-  AppendOptional(out, "error", ErrorJson(r.error));
-  AppendOptional(out, "picture_error", ErrorJson(picture_error));
-  AppendOptional(out, "study_error", ErrorJson(study_error));
+  AppendOptional(out, "error", ErrorObject(r.error));
+  AppendOptional(out, "picture_error", ErrorObject(picture_error));
+  AppendOptional(out, "study_error", ErrorObject(study_error));
   out += '}';
   return out;
 }

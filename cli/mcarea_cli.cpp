@@ -96,6 +96,22 @@ std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
   return std::nullopt;
 }
 
+// The histogram of a series' estimates, when one was asked for; its failure, if any.
+std::optional<base::Error> PlotSeries(const cli::StudyOptions& study, const study::Result& result) {
+  if (!study.plot) return std::nullopt;
+  if (!result.summary) {
+    return StudyWriteError("cannot plot " + *study.plot + ": the runs have no points");
+  }
+  const base::Status plotted =
+      platform::RunPlotter({"--histogram", "--points", std::to_string(result.run.n.value_or(1)),
+                            "--title", cli::PlotTitle(result), "-", *study.plot},
+                           cli::EstimatesText(result), PlotterLimit());
+  if (!plotted) {
+    return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);
+  }
+  return std::nullopt;
+}
+
 int SingleRun(const cli::CliOptions& options, cli::Output& out) {
   cli::ProgressBar bar(options.Progress());
   study::Request request = RequestFor(options);
@@ -167,23 +183,11 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
     if (options.json) out.Out(cli::ReportJson(result.run, std::nullopt, std::nullopt) + "\n");
     return 1;
   }
-  out.Out(cli::SeriesSummaryText(result, options.json, options.stats));
-  const std::optional<std::string>& plot = options.study.plot;
-  if (plot && !result.summary) {
-    out.Error("cannot plot " + *plot + ": the runs have no points");
-    return 1;
-  }
-  if (plot) {
-    const base::Status plotted =
-        platform::RunPlotter({"--histogram", "--points", std::to_string(result.run.n.value_or(1)),
-                              "--title", cli::PlotTitle(result), "-", *plot},
-                             cli::EstimatesText(result), PlotterLimit());
-    if (!plotted) {
-      out.Error("cannot plot " + *plot + ": " + plotted.Failure().message);
-      return 1;
-    }
-  }
-  return 0;
+  // The plot comes first, so that the summary can say whether it was made.
+  const std::optional<base::Error> study_error = PlotSeries(options.study, result);
+  if (study_error) out.Error(study_error->message);
+  out.Out(cli::SeriesSummaryText(result, options.json, options.stats, study_error));
+  return study_error ? 1 : 0;
 }
 
 // One invocation: what it writes goes through out; gives the exit status.

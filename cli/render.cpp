@@ -33,7 +33,8 @@ std::string RepeatLine(const study::Run& run, bool json) {
   return (json ? ReportJson(run, std::nullopt, std::nullopt) : run.s_text.value_or("")) + "\n";
 }
 
-std::string SeriesSummaryText(const study::Result& result, bool json, bool stats) {
+std::string SeriesSummaryText(const study::Result& result, bool json, bool stats,
+                              const std::optional<base::Error>& study_error) {
   const std::optional<study::RepeatSummary>& summary = result.summary;
   const std::pair<const char*, double study::RepeatSummary::*> figures[] = {
       {"mean", &study::RepeatSummary::mean},
@@ -57,7 +58,9 @@ std::string SeriesSummaryText(const study::Result& result, bool json, bool stats
     }
     text += R"(,"seconds":)";
     text += JsonNumber(result.seconds);
-    text += "}}\n";
+    text += R"(},"study_error":)";
+    text += ErrorJson(study_error);
+    text += "}\n";
   } else if (stats) {
     text += "runs: " + std::to_string(result.runs) + '\n';
     for (const auto& [name, member] : figures) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "study/study.h"
 
 namespace cli {
@@ -19,9 +21,10 @@ std::string RunText(const study::Run& run, bool stats);
 // One run of a series: S, or its JSON report.
 std::string RepeatLine(const study::Run& run, bool json);
 
-// What follows the runs of a series: with --json the summary object, with --stats its lines,
-// else nothing.
-std::string SeriesSummaryText(const study::Result& result, bool json, bool stats);
+// What follows the runs of a series: with --json the summary object (and why its plot could not
+// be made, or null), with --stats its lines, else nothing.
+std::string SeriesSummaryText(const study::Result& result, bool json, bool stats,
+                              const std::optional<base::Error>& study_error);
 
 // The plotter's title for a run, or for a series of runs.
 std::string PlotTitle(const study::Result& result);

@@ -261,6 +261,21 @@ class Plots(unittest.TestCase):
             report = json.loads(run("--seed", "3", "--json", "--plot", "p.svg", "--", "-5",
                                     cwd=cwd).stdout)
             self.assertEqual(report["study_error"]["class"], "StudyWriteError")
+            # A series' summary line says whether its histogram was made, beside its figures.
+            for target, n, error in [("h.svg", "100", None),
+                                     ("/nonexistent/dir/h.svg", "100",
+                                      "cannot plot /nonexistent/dir/h.svg: cannot write "
+                                      "/nonexistent/dir/h.svg: No such file or directory"),
+                                     ("h.svg", "-5", "cannot plot h.svg: the runs have no points")]:
+                got = run("--seed", "3", "--json", "--repeat", "3", "--plot", target, "--", n,
+                          cwd=cwd)
+                self.assertEqual(got.returncode, 0 if error is None else 1, got.stderr)
+                line = json.loads(got.stdout.splitlines()[-1])
+                SUMMARY.validate(line)
+                self.assertEqual(line["summary"]["runs"], 3)
+                self.assertEqual(line["study_error"], error and {"class": "StudyWriteError",
+                                                                 "message": error})
+                self.assertEqual(got.stderr, "" if error is None else f"mcarea-cli: {error}\n")
 
 
 if __name__ == "__main__":
