@@ -182,11 +182,30 @@ class Chart {
   QCategoryAxis* y_axis_ = nullptr;
 };
 
+// The title as an SVG document can hold it: the characters XML does not allow (controls other
+// than tab and line ends, unpaired surrogates, U+FFFE and U+FFFF) each become U+FFFD, as
+// mcarea-cli shows bytes it cannot print.
+QString DocumentText(const std::string& text) {
+  QString made = Text(text);
+  for (qsizetype i = 0; i < made.size(); ++i) {
+    const char16_t c = made.at(i).unicode();
+    const bool pair = QChar::isHighSurrogate(c) && i + 1 < made.size() &&
+                      QChar::isLowSurrogate(made.at(i + 1).unicode());
+    if (pair) {
+      ++i;
+    } else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || QChar::isSurrogate(c) ||
+               c == 0xFFFE || c == 0xFFFF) {
+      made[i] = QChar::ReplacementCharacter;
+    }
+  }
+  return made;
+}
+
 Figure NewFigure(const std::string& title, QSize size) {
   Figure figure;
   figure.scene = std::make_unique<QGraphicsScene>(0, 0, size.width(), size.height());
   figure.size = size;
-  figure.title = Text(title);
+  figure.title = DocumentText(title);
   figure.scene->setBackgroundBrush(Qt::white);
   return figure;
 }

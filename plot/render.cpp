@@ -27,7 +27,9 @@ base::Result<QByteArray> RenderSvg(const Figure& figure) {
   svg.setSize(figure.size);
   const QRectF area(QPointF(0, 0), QSizeF(figure.size));
   svg.setViewBox(area);
-  svg.setTitle(figure.title);
+  // The generator writes the document's title as it is given: markup in it would become the
+  // document's own (a script, say), so it is escaped here.
+  svg.setTitle(figure.title.toHtmlEscaped());
   svg.setDescription(QStringLiteral("drawn by mcarea-plot"));
   svg.setResolution(96);  // so that the document's size is its size in CSS pixels
   QPainter painter;

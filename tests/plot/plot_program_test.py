@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree
 import zlib
 
 CLI, PLOT = os.path.abspath(sys.argv.pop(1)), os.path.abspath(sys.argv.pop(1))
@@ -124,6 +125,20 @@ class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
             self.assertEqual(plot("-", "a.svg", stdin=b"".join(lines), cwd=cwd).returncode, 0)
             self.assertEqual(plot("-", "b.svg", stdin=b"".join(shuffled), cwd=cwd).returncode, 0)
             self.assertEqual(content(os.path.join(cwd, "a.svg")), content(os.path.join(cwd, "b.svg")))
+
+    def test_a_title_is_text_in_the_svg_never_markup(self):
+        trace = cli("--seed", "1", "--trace", "-", "1000")
+        for title, shown in [('</title><script>alert(1)</script> & "x"',
+                              '</title><script>alert(1)</script> & "x"'),
+                             ("a\x01b\x1fc", "a\ufffdb\ufffdc")]:
+            with self.subTest(title=title), tempfile.TemporaryDirectory() as cwd:
+                got = plot("--title", title, "-", "p.svg", stdin=trace, cwd=cwd)
+                self.assertEqual(got.returncode, 0, got.stderr)
+                root = xml.etree.ElementTree.fromstring(content(os.path.join(cwd, "p.svg")))
+                svg = "{http://www.w3.org/2000/svg}"
+                self.assertEqual(root.find(svg + "title").text, shown)
+                self.assertEqual(list(root.iter(svg + "script")), [])
+                self.assertIn(shown, ["".join(t.itertext()).strip() for t in root.iter(svg + "text")])
 
     def test_png_is_true_colour_at_the_size_asked_for(self):
         with tempfile.TemporaryDirectory() as cwd:
