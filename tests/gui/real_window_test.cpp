@@ -288,6 +288,12 @@ TEST_F(RealWindow, EveryWayOutGivesItsExitCode) {
       if (w.way == kBoxClosed) CloseBox(box);
       if (w.way == kOkThenClose) {
         EXPECT_FALSE(WaitExit(app_, 500ms)) << "OK ended the program";
+        // A busy machine may still show the box a moment after OK: a key sent then would reach
+        // the box, not the window.
+        for (int i = 0;
+             i < 250 && !Shell("xwininfo -id " + box + " | grep -q IsViewable && echo up").empty();
+             ++i)
+          std::this_thread::sleep_for(40ms);
         // The keyboard is the window's again: Space reaches the button once more.
         EXPECT_FALSE(OpenErrorBox("mcarea").empty()) << "no second error box";
         Keys("Return");
