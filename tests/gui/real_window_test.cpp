@@ -150,8 +150,10 @@ class RealWindow : public ::testing::Test {
   }
   // The id of the visible window with exactly this title, once it is there (a sanitized build
   // on a busy machine can take seconds to start).
+  // Up to a minute: a machine busy with other tests has taken over twenty seconds to map it.
   std::string WaitForWindow(const std::string& title) {
-    for (int i = 0; i < 500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
       const std::string id =
           Shell("xdotool search --onlyvisible --name '^" + title + "$' | head -n1");
       if (!id.empty()) return id;
