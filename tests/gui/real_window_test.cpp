@@ -215,7 +215,6 @@ TEST_F(RealWindow, TheClientAreaIsWhereTheDefinitionPutsIt) {
 // it above that window: it is transient for Form1.
 TEST_F(RealWindow, TheErrorBoxIsCentredOverTheWindowAndTransientForIt) {
   Start(MCAREA_EXECUTABLE);
-  Shell("xdotool windowmove --sync " + main_ + " 560 380");
   const auto geometry = [&](const std::string& id) {
     const std::string info = Shell("xwininfo -id " + id);
     const auto value = [&](const std::string& key) {
@@ -225,6 +224,11 @@ TEST_F(RealWindow, TheErrorBoxIsCentredOverTheWindowAndTransientForIt) {
     return std::vector<int>{value("Absolute upper-left X:"), value("Absolute upper-left Y:"),
                             value("Width:"), value("Height:")};
   };
+  // Moved, and waited for with a bound of our own: xdotool's own wait for the move has been
+  // seen to hang on a busy machine.
+  const std::vector<int> before = geometry(main_);
+  Shell("xdotool windowmove " + main_ + " 560 380");
+  for (int i = 0; i < 200 && geometry(main_) == before; ++i) std::this_thread::sleep_for(50ms);
   const std::string box = OpenErrorBox("mcarea");
   ASSERT_FALSE(box.empty()) << "no error box";
   // The box is placed once it has its final size, and a busy machine may show it a moment
