@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -239,6 +240,12 @@ base::Status CheckTogether(const CliOptions& o) {
   if (study.trace == "-" && o.stats) return Refuse("--trace - cannot be used with --stats");
   if (study.trace_density && !study.trace) return Refuse("--trace-density needs --trace");
   if (o.picture_scale && !o.picture) return Refuse("--picture-scale needs --picture");
+  // One file for both would end as the plot alone, the picture lost without a word.
+  if (o.picture && study.plot &&
+      std::filesystem::path(*o.picture).lexically_normal() ==
+          std::filesystem::path(*study.plot).lexically_normal()) {
+    return Refuse("--picture and --plot name the same file");
+  }
   if (o.progress && o.no_progress) {
     return Refuse("--progress and --no-progress cannot be used together");
   }

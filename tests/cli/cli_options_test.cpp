@@ -69,6 +69,9 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
       {{"--picture", "run.gif", "5"},
        "--picture 'run.gif': the file name must end in .png, .ppm or .pbm"},
       {{"--picture", "", "5"}, "--picture '': the file name must end in .png, .ppm or .pbm"},
+      {{"--picture", "a.png", "--plot", "a.png", "5"}, "--picture and --plot name the same file"},
+      {{"--plot", "d/../a.png", "--picture", "./a.png", "5"},
+       "--picture and --plot name the same file"},
   };
   for (const Refused& c : cases) {
     std::string line;
