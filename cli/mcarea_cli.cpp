@@ -71,7 +71,8 @@ base::Error StudyWriteError(std::string message) {
   return {"StudyWriteError", std::move(message)};
 }
 
-// The trace file and the plot a single run was asked for; the first failure, if any.
+// The trace file and the plot a single run was asked for; the first failure, if any. The plotter
+// is given its files after "--", so that a name that begins with "-" is a file to it too.
 std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
                                            const study::Result& result) {
   if (study.trace && *study.trace != "-") {
@@ -87,7 +88,7 @@ std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
   }
   if (study.plot) {
     const base::Status plotted = platform::RunPlotter(
-        {"--title", cli::PlotTitle(result), "-", *study.plot},
+        {"--title", cli::PlotTitle(result), "--", "-", *study.plot},
         cli::TraceText(result.checkpoints, cli::TraceFormat::kCsv), PlotterLimit());
     if (!plotted) {
       return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);
@@ -104,7 +105,7 @@ std::optional<base::Error> PlotSeries(const cli::StudyOptions& study, const stud
   }
   const base::Status plotted =
       platform::RunPlotter({"--histogram", "--points", std::to_string(result.run.n.value_or(1)),
-                            "--title", cli::PlotTitle(result), "-", *study.plot},
+                            "--title", cli::PlotTitle(result), "--", "-", *study.plot},
                            cli::EstimatesText(result), PlotterLimit());
   if (!plotted) {
     return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);

@@ -242,7 +242,9 @@ class Plots(unittest.TestCase):
             for args, name in [(["--plot", "c.svg", "100000"], "c.svg"),
                                (["--plot", "c.png", "1000"], "c.png"),
                                (["--repeat", "200", "--plot", "h.svg", "10000"], "h.svg"),
-                               (["--repeat", "50", "--plot", "h.png", "1000"], "h.png")]:
+                               (["--repeat", "50", "--plot", "h.png", "1000"], "h.png"),
+                               (["--plot=-c.svg", "100"], "-c.svg"),
+                               (["--repeat", "5", "--plot=--h.png", "100"], "--h.png")]:
                 got = run("--seed", "3", *args, cwd=cwd)
                 self.assertEqual(got.returncode, 0, got.stderr)
                 with open(os.path.join(cwd, name), "rb") as f:
