@@ -82,25 +82,36 @@ std::vector<std::string> LinesOf(const std::string& file) {
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import", "python3"}) {
+    for (const char* tool : {"Xvfb", "xdpyinfo", "xdotool", "import", "python3"}) {
       if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (see packages-test.txt)";
     }
     StartServer();
   }
   void StartServer() {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                     "-nolisten", "tcp"},
-                    {}, fds[1]);
-    close(fds[1]);
-    pollfd ready{fds[0], POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 10000), 1) << "Xvfb did not start";
-    char number[16] = {};
-    ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
-    close(fds[0]);
-    display_ = std::to_string(std::atoi(number));
-    display_.insert(display_.begin(), ':');
+    // A server that names its display but then accepts no connection has been seen on a machine
+    // busy with other tests: such a one is ended and another started.
+    bool accepting = false;
+    for (int attempt = 0; attempt < 3 && !accepting; ++attempt) {
+      if (attempt > 0) StopServer();
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                       "-nolisten", "tcp"},
+                      {}, fds[1]);
+      close(fds[1]);
+      pollfd ready{fds[0], POLLIN, 0};
+      ASSERT_EQ(poll(&ready, 1, 10000), 1) << "Xvfb did not start";
+      char number[16] = {};
+      ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
+      close(fds[0]);
+      display_ = std::to_string(std::atoi(number));
+      display_.insert(display_.begin(), ':');
+      for (int i = 0; i < 100 && !accepting; ++i) {
+        accepting = Shell("xdpyinfo >/dev/null && echo ok") == "ok";
+        if (!accepting) std::this_thread::sleep_for(50ms);
+      }
+    }
+    ASSERT_TRUE(accepting) << "no Xvfb accepted a connection";
     // MCAREA_WINDOW_MANAGER=openbox: the same tests under a real window manager, which frames,
     // places and focuses the windows itself.
     const char* manager = std::getenv("MCAREA_WINDOW_MANAGER");
