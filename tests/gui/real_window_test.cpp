@@ -88,15 +88,17 @@ class RealWindow : public ::testing::Test {
     StartServer();
   }
   void StartServer() {
-    // A server that names its display but then accepts no connection has been seen on a machine
-    // busy with other tests: such a one is ended and another started.
+    // A server that names its display but then accepts no connection is ended and another
+    // started.
     bool accepting = false;
     for (int attempt = 0; attempt < 3 && !accepting; ++attempt) {
       if (attempt > 0) StopServer();
       int fds[2];
       ASSERT_EQ(pipe(fds), 0);
+      // -noreset: a server that resets whenever its last client leaves (xdotool, xprop, the
+      // check below) refuses the connections that come meanwhile, the window's among them.
       server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                       "-nolisten", "tcp"},
+                       "-nolisten", "tcp", "-noreset"},
                       {}, fds[1]);
       close(fds[1]);
       pollfd ready{fds[0], POLLIN, 0};

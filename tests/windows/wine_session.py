@@ -93,8 +93,9 @@ class PrivateDisplay:
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
+            # -noreset: a reset whenever the last client leaves refuses connections meanwhile.
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size + "x24", "-nolisten",
-             "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             number = f.readline().strip()
