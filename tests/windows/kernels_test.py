@@ -24,11 +24,8 @@ def processor_flags():
 class KernelsUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        code, stdout, stderr = wine_session.run_captured(
-            ["wine", CHECK_EXE], wine_session.wine_environment(PREFIX), timeout=240)
-        cls.code, cls.stderr = code, stderr
-        cls.lines = dict(line.split(" ", 1)
-                         for line in wine_session.normalise_newlines(stdout).splitlines() if line)
+        cls.code, lines, cls.stderr = wine_session.run_check(CHECK_EXE, PREFIX)
+        cls.lines = dict(line.split(" ", 1) for line in lines if line)
 
     def test_every_kernel_the_processor_runs_equals_the_plain_loop(self):
         flags = processor_flags()

@@ -18,10 +18,7 @@ CHECK_EXE, SHOW_S, PREFIX = sys.argv[1:4]
 class StartingPrecision(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        code, stdout, stderr = wine_session.run_captured(
-            ["wine", CHECK_EXE], wine_session.wine_environment(PREFIX), timeout=240)
-        cls.code, cls.stderr = code, stderr
-        lines = wine_session.normalise_newlines(stdout).splitlines()
+        cls.code, lines, cls.stderr = wine_session.run_check(CHECK_EXE, PREFIX)
         cls.texts = [line for line in lines if line[0].isdigit()]
         cls.summary = dict(line.rsplit(" ", 1) for line in lines if not line[0].isdigit())
 

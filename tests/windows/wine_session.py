@@ -131,6 +131,14 @@ def normalise_newlines(text):
     return text.replace("\r\n", "\n")
 
 
+def run_check(executable, prefix):
+    """Runs one of the cross-built checks in the prefix: (exit code, its lines of standard
+    output, stderr)."""
+    code, stdout, stderr = run_captured(["wine", executable], wine_environment(prefix),
+                                        timeout=240)
+    return code, normalise_newlines(stdout).splitlines(), stderr
+
+
 def wait_for(condition, timeout, step=0.1):
     deadline = time.monotonic() + timeout
     while True:
