@@ -76,35 +76,30 @@ HWND Checked(HWND window, const char* what) {
   return window;
 }
 
+// One window class of ours, with the arrow cursor; a failure ends the program as no window would.
+void RegisterOwnClass(WNDPROC procedure, const wchar_t* name, HBRUSH background, HICON icon,
+                      HICON small_icon, const char* what) {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = procedure;
+  c.hInstance = Instance();
+  c.hIcon = icon;
+  c.hIconSm = small_icon;
+  c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  c.hbrBackground = background;
+  c.lpszClassName = name;
+  if (!RegisterClassExW(&c)) CannotShowTheWindow(what);
+}
+
 void RegisterClasses(HICON icon, HICON small_icon) {
-  WNDCLASSEXW form{};
-  form.cbSize = sizeof form;
-  form.lpfnWndProc = FormProcedure;
-  form.hInstance = Instance();
-  form.hIcon = icon;
-  form.hIconSm = small_icon;
-  form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  form.lpszClassName = kFormClass;
-  if (!RegisterClassExW(&form)) CannotShowTheWindow("registering the window class");
-
-  WNDCLASSEXW picture{};
-  picture.cbSize = sizeof picture;
-  picture.lpfnWndProc = PictureProcedure;
-  picture.hInstance = Instance();
-  picture.hCursor = form.hCursor;
+  const auto face = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  RegisterOwnClass(FormProcedure, kFormClass, face, icon, small_icon,
+                   "registering the window class");
   // Before the first run there is no picture: the window's own background shows.
-  picture.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  picture.lpszClassName = kPictureClass;
-  if (!RegisterClassExW(&picture)) CannotShowTheWindow("registering the picture class");
-
-  WNDCLASSEXW text{};
-  text.cbSize = sizeof text;
-  text.lpfnWndProc = ScrollTextProcedure;
-  text.hInstance = Instance();
-  text.hCursor = form.hCursor;
-  text.lpszClassName = kScrollTextClass;
-  if (!RegisterClassExW(&text)) CannotShowTheWindow("registering the scrolling text class");
+  RegisterOwnClass(PictureProcedure, kPictureClass, face, nullptr, nullptr,
+                   "registering the picture class");
+  RegisterOwnClass(ScrollTextProcedure, kScrollTextClass, nullptr, nullptr, nullptr,
+                   "registering the scrolling text class");
 }
 
 int Scale() {
