@@ -6,6 +6,7 @@ in a message, not in an abort.
 usage: cli_process_test.py MCAREA_CLI"""
 import os
 import resource
+import signal
 import subprocess
 import sys
 import unittest
@@ -49,6 +50,24 @@ class LostOutput(unittest.TestCase):
             self.assert_write_error(got, "File too large")
         finally:
             os.remove(path)
+
+    # A reader that has gone ends the program by SIGPIPE, silently, as it ends the standard
+    # tools; where the signal is ignored, the write fails and is reported.
+    def test_a_pipe_without_reader_ends_by_sigpipe_or_is_a_write_error(self):
+        for ignored in (False, True):
+            reader, writer = os.pipe()
+            os.close(reader)
+            try:
+                got = run(["--seed", "1", "1000"], stdout=writer,
+                          preexec=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+                          if ignored else None)
+            finally:
+                os.close(writer)
+            with self.subTest(ignored=ignored):
+                if ignored:
+                    self.assert_write_error(got, "Broken pipe")
+                else:
+                    self.assertEqual((got.returncode, got.stderr), (-signal.SIGPIPE, b""))
 
     def test_output_that_arrives_exits_zero(self):
         for args in GOOD_RUNS[:3] + GOOD_RUNS[4:]:
