@@ -5,11 +5,11 @@
 #include <set>
 #include <utility>
 
+#include "cli/common/utf8.h"
 #include "cli/file_names.h"
 #include "cli/picture_file.h"
 #include "cli/picture_scale.h"
 #include "cli/trace.h"
-#include "cli/utf8.h"
 #include "platform/plotter.h"
 
 namespace cli {
@@ -20,33 +20,8 @@ namespace {
 
 using Kind = OptionSpec::Kind;
 
-base::Status Refuse(std::string reason) {
-  return base::Error{"UsageError", std::move(reason)};
-}
-
-// A decimal number as a user writes one: digits only (no sign, blank or prefix) and no leading
-// zero, so that 010 cannot be taken for octal; any length, checked against low ... high.
-base::Result<std::uint64_t> ReadDecimal(const std::string& text, std::uint64_t low,
-                                        std::uint64_t high) {
-  std::string range = "(";
-  range += std::to_string(low);
-  range += " ... ";
-  range += std::to_string(high);
-  range += ')';
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-    return base::Error{"UsageError", "not a decimal number " + range};
-  }
-  if (text.size() > 1 && text[0] == '0') {
-    return base::Error{"UsageError", "leading zeros are not allowed"};
-  }
-  std::uint64_t value = 0;
-  for (char c : text) {
-    value = value * 10 + static_cast<unsigned>(c - '0');
-    if (value > high) break;  // stops before the value could wrap
-  }
-  if (value < low || value > high) return base::Error{"UsageError", "out of range " + range};
-  return value;
-}
+using options::ReadDecimal;
+using options::Refuse;
 
 // A plot's file: a name, then .svg or .png.
 bool IsPlotFile(const std::string& path) {
@@ -206,28 +181,6 @@ constexpr OptionSpec kTable[] = {
     {"--version", "-V", Kind::kVersion, "", NoValue, "show the version", 0},
 };
 
-const OptionSpec* Find(std::string_view name) {
-  for (const OptionSpec& option : kTable) {
-    if (option.name == name || (!option.short_name.empty() && option.short_name == name)) {
-      return &option;
-    }
-  }
-  return nullptr;
-}
-
-// --help and -h win over everything else on the line (a wrong option included), then --version
-// and -V; both count only before "--" and not as the value of an option.
-void FindHelpAndVersion(const std::vector<std::string>& args, CliOptions& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const OptionSpec* option = Find(args[i]);
-    if (!option) continue;
-    if (option->kind == Kind::kEndOfOptions) return;
-    if (option->kind == Kind::kHelp) o.help = true;
-    if (option->kind == Kind::kVersion) o.version = true;
-    if (option->kind == Kind::kValue) ++i;
-  }
-}
-
 // The rules between options.
 base::Status CheckTogether(const CliOptions& o) {
   const StudyOptions& study = o.study;
@@ -252,22 +205,10 @@ base::Status CheckTogether(const CliOptions& o) {
   return {};
 }
 
-// "  --seed S        seed the run ...", the lines after the first indented as far.
-// Built piece by piece: GCC 12 warns (-Wrestrict) about the one long sum.
-std::string HelpEntry(const std::string& label, std::string_view help) {
-  constexpr std::size_t kColumn = 16;
-  std::string text = "  ";
-  text += label;
-  text.append(label.size() < kColumn ? kColumn - label.size() : 2, ' ');
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = help.find('\n', start);
-    if (start > 0) text.append(kColumn + 2, ' ');
-    text += help.substr(start, end == std::string_view::npos ? end : end - start);
-    text += '\n';
-    if (end == std::string_view::npos) return text;
-    start = end + 1;
-  }
+// A word beginning with one '-' that is no option: a negative N, where it looks like a number.
+const char* DashWord(const std::string& arg) {
+  const bool looks_negative = (arg[1] >= '0' && arg[1] <= '9') || arg[1] == '$';
+  return looks_negative ? "a negative N must follow --" : nullptr;
 }
 
 }  // namespace
@@ -277,26 +218,7 @@ std::span<const OptionSpec> Options() {
 }
 
 const std::string& Usage() {
-  static const std::string usage = [] {
-    std::vector<const OptionSpec*> listed;
-    for (const OptionSpec& option : kTable) {
-      if (option.usage_rank > 0) listed.push_back(&option);
-    }
-    std::sort(listed.begin(), listed.end(), [](const OptionSpec* a, const OptionSpec* b) {
-      return a->usage_rank < b->usage_rank;
-    });
-    std::string line = "usage: mcarea-cli";
-    for (const OptionSpec* option : listed) {
-      line += " [";
-      line += option->name;
-      if (!option->value_name.empty()) {
-        line += ' ';
-        line += option->value_name;
-      }
-      line += ']';
-    }
-    return line + " N";
-  }();
+  static const std::string usage = options::UsageLine<CliOptions>("mcarea-cli", kTable, "N");
   return usage;
 }
 
@@ -307,23 +229,13 @@ const std::string& Help() {
         "does,\n"
         "and prints the estimate S exactly as the window shows it.\n"
         "\n";
-    text += HelpEntry("N",
-                      "the number of points, read as the window reads its edit box\n"
-                      "(' 42', '$1F', '-0' are numbers; '42 ' is not)");
+    text += options::HelpEntry("N",
+                               "the number of points, read as the window reads its edit box\n"
+                               "(' 42', '$1F', '-0' are numbers; '42 ' is not)");
     for (const OptionSpec& option : kTable) {
-      std::string label;
-      if (!option.short_name.empty()) {
-        label += option.short_name;
-        label += ", ";
-      }
-      label += option.name;
-      if (!option.value_name.empty()) {
-        label += ' ';
-        label += option.value_name;
-      }
-      text += HelpEntry(label, option.help);
+      text += options::HelpEntry(options::Label(option), option.help);
       if (option.name == "--plot" && !platform::HasPlotter()) {
-        text += HelpEntry("", "(not in this build: plotting is on Linux only)");
+        text += options::HelpEntry("", "(not in this build: plotting is on Linux only)");
       }
     }
     text +=
@@ -341,60 +253,14 @@ const std::string& Help() {
 
 base::Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
   CliOptions o;
-  FindHelpAndVersion(args, o);
+  const base::Result<options::Words> words = options::Parse<CliOptions>(kTable, args, o, DashWord);
+  if (!words) return words.Failure();
+  o.help = words->help;
+  o.version = words->version;
   if (o.help || o.version) return o;
-  const auto refuse = [](std::string reason) {
-    return base::Error{"UsageError", std::move(reason)};
-  };
-  std::vector<std::string> positional;
-  std::set<std::string_view> seen;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (arg[1] != '-') {
-      const bool looks_negative = (arg[1] >= '0' && arg[1] <= '9') || arg[1] == '$';
-      return refuse(looks_negative ? "a negative N must follow --" : "unknown option " + arg);
-    }
-    const std::size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq);
-    const OptionSpec* option = Find(name);
-    // --help and --version were looked for above: here only with '=', which they do not take.
-    if (!option || (option->kind != Kind::kFlag && option->kind != Kind::kValue)) {
-      return refuse("unknown option " + name);
-    }
-    std::string value;
-    if (option->kind == Kind::kFlag) {
-      if (eq != std::string::npos) return refuse(name + " takes no value");
-      if (!seen.insert(option->name).second) return refuse(name + " is given twice");
-    } else {
-      if (!seen.insert(option->name).second) return refuse(name + " is given twice");
-      if (eq != std::string::npos) {
-        value = arg.substr(eq + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return refuse(name + " needs a value");
-      }
-    }
-    if (const base::Status applied = option->apply(value, o); !applied) {
-      std::string reason = name;
-      reason += " '";
-      reason += value;
-      reason += "': ";
-      reason += applied.Failure().message;
-      return refuse(std::move(reason));
-    }
-  }
+  const std::vector<std::string>& positional = words->positional;
   if (positional.size() != 1) {
-    return refuse(positional.empty() ? "N is missing" : "only one N may be given");
+    return Refuse(positional.empty() ? "N is missing" : "only one N may be given");
   }
   o.n_text = positional.front();
   if (const base::Status together = CheckTogether(o); !together) return together.Failure();

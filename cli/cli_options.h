@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cli/common/option_table.h"
 #include "cli/progress_bar.h"
 #include "study/summaries.h"
 
@@ -46,24 +47,8 @@ struct CliOptions {
 };
 
 // One option as the command line, the usage line and --help know it. Every option is in the
-// table kOptions and nowhere else in the code.
-struct OptionSpec {
-  enum class Kind {
-    kFlag,   // set by its name alone
-    kValue,  // a value follows as the next argument or after '='
-    kHelp,   // --help and --version: they win over every other argument
-    kVersion,
-    kEndOfOptions,  // "--"
-  };
-  std::string_view name;        // "--seed"
-  std::string_view short_name;  // "-h", or empty
-  Kind kind;
-  std::string_view value_name;  // "S" for --seed S; empty for the others
-  // Reads the option (and its value) into the options, or says what is wrong with the value.
-  base::Status (*apply)(const std::string& value, CliOptions& options);
-  std::string_view help;  // its lines in --help, each after the first indented
-  int usage_rank;         // its place in the usage line; 0: not in it
-};
+// table Options() and nowhere else in the code.
+using OptionSpec = options::Spec<CliOptions>;
 
 // The options in the order --help shows them.
 std::span<const OptionSpec> Options();

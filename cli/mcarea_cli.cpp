@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "cli/cli_options.h"
+#include "cli/common/option_table.h"
 #include "cli/json_report.h"
 #include "cli/output.h"
 #include "cli/picture_file.h"
@@ -57,14 +58,9 @@ study::Request RequestFor(const cli::CliOptions& options) {
 // else the plotter's own limit of 60 s.
 std::chrono::milliseconds PlotterLimit() {
   const char* text = std::getenv("MCAREA_PLOT_SECONDS");
-  if (text == nullptr || *text == '\0' || std::strlen(text) > 5) return platform::kPlotterLimit;
-  long seconds = 0;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return platform::kPlotterLimit;
-    seconds = seconds * 10 + (*c - '0');
-  }
-  if (seconds < 1 || seconds > 86400) return platform::kPlotterLimit;
-  return std::chrono::seconds(seconds);
+  if (text == nullptr) return platform::kPlotterLimit;
+  const base::Result<std::uint64_t> seconds = options::ReadDecimal(text, 1, 86400);
+  return seconds ? std::chrono::seconds(*seconds) : platform::kPlotterLimit;
 }
 
 base::Error StudyWriteError(std::string message) {

@@ -4,7 +4,7 @@
 #           mcarea-cli, QtCore only);
 #   window  the window program, its menu entry, its icon at every size the executable embeds
 #           and as a scalable picture, the software centre's metadata and its manual page, and mcarea-plot, the study
-#           plots of mcarea-cli --plot, which needs Qt Charts (package mcarea).
+#           plots of mcarea-cli --plot, with its manual page and bash completion (package mcarea).
 # A further installed file is one more install() line naming its component.
 include(GNUInstallDirs)
 # Directories the install creates do not depend on the caller's umask (the packages neither).
@@ -55,6 +55,8 @@ install(FILES ${_generated}/mcarea.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
 mcarea_install_program(mcarea-plot window)
 install(FILES ${_generated}/mcarea-plot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT window)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/shell/mcarea-plot.bash RENAME mcarea-plot
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT window)
 install(FILES ${_desktop}/${MCAREA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
 install(FILES ${_desktop}/${MCAREA_APP_ID}.metainfo.xml

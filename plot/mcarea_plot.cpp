@@ -4,12 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "cli/common/escape.h"
 #include "platform/atomic_file.h"
+#include "platform/command_line.h"
+#include "platform/standard_output.h"
 #include "plot/charts.h"
 #include "plot/headroom.h"
 #include "plot/input_file.h"
@@ -22,9 +24,23 @@ namespace {
 // What the toolkit takes for its start and a plot's layout, measured with some to spare.
 constexpr std::size_t kToolkitHeadroom = std::size_t{16} << 20;
 
+// One line on standard error, its controls escaped (a newline in a file's name, say) as
+// mcarea-cli escapes them.
+void Say(std::string_view message) {
+  platform::WriteStandardError("mcarea-plot: " + cli::TerminalText(message) + "\n");
+}
+
 int Fail(const std::string& message) {
-  std::cerr << "mcarea-plot: " << message << "\n";
+  Say(message);
   return 1;
+}
+
+// Text for standard output, written whole or reported with the reason it was lost.
+int Print(const std::string& text) {
+  platform::StandardOutput out;
+  out.Write(text);
+  const base::Status closed = out.Close();
+  return closed ? 0 : Fail("write error: " + closed.Failure().message);
 }
 
 // Qt's messages: its fatal ones end the program with exit status 1 instead of an abort, a
@@ -66,10 +82,10 @@ int Run(const plot::Options& options) {
 
   // The toolkit does not check every allocation of its start and its layouts: short of memory
   // there, it would crash. What it needs, and the picture, must be there before it starts.
-  const std::size_t picture = options.png
-                                  ? static_cast<std::size_t>(options.size.width()) *
-                                        options.size.height() * options.scale * options.scale * 3
-                                  : 0;
+  const QSize size = options.Size();
+  const auto scale = static_cast<std::size_t>(options.Scale());
+  const std::size_t picture =
+      options.png ? static_cast<std::size_t>(size.width()) * size.height() * scale * scale * 3 : 0;
   if (!plot::HasHeadroom(kToolkitHeadroom + 2 * picture)) return Fail("out of memory");
 
   // Plots are drawn the same everywhere, with or without a display; without the GLib event
@@ -86,14 +102,14 @@ int Run(const plot::Options& options) {
   if (options.histogram) {
     plot::Estimates values = std::move(estimates).Value();
     if (options.points) values.points = options.points;
-    figure = plot::HistogramFigure(values, options.title.value_or("Estimates of repeated runs"),
-                                   options.size);
+    figure =
+        plot::HistogramFigure(values, options.title.value_or("Estimates of repeated runs"), size);
   } else {
     figure = plot::ConvergenceFigure(*trace, options.title.value_or("Convergence of the estimate"),
-                                     options.size);
+                                     size);
   }
   const base::Result<QByteArray> data =
-      options.png ? plot::RenderPng(figure, options.scale) : plot::RenderSvg(figure);
+      options.png ? plot::RenderPng(figure, options.Scale()) : plot::RenderSvg(figure);
   if (!data) return Fail("cannot write " + options.output + ": " + data.Failure().message);
   const base::Status written = platform::WriteFileAtomically(
       options.output, std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
@@ -104,20 +120,20 @@ int Run(const plot::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareStandardStreams();
   // A file size limit fails the write with its reason instead of ending the program midway.
   std::signal(SIGXFSZ, SIG_IGN);
   plot::KeepThreadsSmall();
   try {
     const base::Result<plot::Options> options =
-        plot::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        plot::ParseOptions(platform::CommandLineArguments(argc, argv));
     if (!options) {
-      std::cerr << "mcarea-plot: " << options.Failure().message << "\n" << plot::kUsage;
+      Say(options.Failure().message);
+      Say(plot::Usage());
       return 2;
     }
-    if (options->help) {
-      std::cout << plot::kUsage << std::flush;
-      return std::cout ? 0 : 1;
-    }
+    if (options->help) return Print(plot::Usage() + "\n\n" + plot::Help());
+    if (options->version) return Print(std::string(plot::kVersion) + "\n");
     return Run(*options);
   } catch (const std::bad_alloc&) {
     return Fail("out of memory");

@@ -32,6 +32,7 @@ COMPONENTS = {
     "window": {
         "bin/mcarea", "share/man/man1/mcarea.1.gz",
         "bin/mcarea-plot", "share/man/man1/mcarea-plot.1.gz",
+        "share/bash-completion/completions/mcarea-plot",
         f"share/applications/{APP_ID}.desktop",
         f"share/metainfo/{APP_ID}.metainfo.xml",
         f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",

@@ -259,6 +259,26 @@ class Faults(unittest.TestCase):
             self.assertEqual(got.returncode, 1)
             self.assertEqual(got.stderr, b"mcarea-plot: -: " + line + b", not a finite number\n")
 
+    def test_messages_show_control_characters_escaped(self):
+        got = plot("in\nput\x1b[2J.csv", "p.svg", cwd=self.dir)
+        self.assertEqual((got.returncode, got.stderr),
+                         (1, b"mcarea-plot: cannot read in\\nput\\u001b[2J.csv: "
+                             b"No such file or directory\n"))
+        got = plot("-", "no\rdir/p.svg", stdin=self.trace, cwd=self.dir)
+        self.assertEqual(got.stderr, b"mcarea-plot: cannot write no\\rdir/p.svg: "
+                                     b"No such file or directory\n")
+        self.assert_nothing_changed()
+
+    def test_help_and_version_say_when_they_cannot_be_written(self):
+        for args, first in ((["--help"], b"usage: mcarea-plot ["), (["-V"], b"mcarea-plot (mcarea) ")):
+            got = plot(*args)
+            self.assertEqual((got.returncode, got.stderr), (0, b""))
+            self.assertTrue(got.stdout.startswith(first), got.stdout)
+            with open("/dev/full", "wb") as full:
+                got = subprocess.run([PLOT, *args], stdout=full, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual((got.returncode, got.stderr),
+                             (1, b"mcarea-plot: write error: No space left on device\n"))
+
     def test_usage_errors_give_the_reason_first(self):
         for args, reason in ((["p.svg"], b"INPUT and OUTPUT are both needed"),
                              (["--title", "a", "--title", "b", "-", "p.svg"], b"--title is given twice")):
