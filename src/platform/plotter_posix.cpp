@@ -1,5 +1,3 @@
-#include "platform/plotter.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +10,8 @@
 #include <cstring>
 #include <thread>
 #include <utility>
+
+#include "platform/plotter.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/system_random.h"
-
 #include <sys/random.h>
 
 #include <cerrno>
+
+#include "platform/system_random.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
-#include "platform/locale_separator.h"
-
 #include <QLocale>
 #include <QString>
+
+#include "platform/locale_separator.h"
 
 namespace platform {
 

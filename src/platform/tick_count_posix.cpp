@@ -1,6 +1,6 @@
-#include "platform/tick_count.h"
-
 #include <time.h>
+
+#include "platform/tick_count.h"
 
 namespace platform {
 

@@ -1,5 +1,3 @@
-#include "platform/atomic_file.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+
+#include "platform/atomic_file.h"
 
 namespace platform {
 
