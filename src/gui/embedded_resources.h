@@ -15,7 +15,8 @@ struct EmbeddedResource {
 };
 
 // Defined by the resource set linked into the executable (resources/embed.cmake writes it), so a
-// test build can embed another set with the same entry.
+// test build can embed another set with the same entry; on Windows by the Win32 widget set, which
+// reads the resources that the executable's resource script holds.
 std::span<const EmbeddedResource> EmbeddedResources();
 
 // The resource of that name, or null.
