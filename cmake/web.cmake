@@ -48,11 +48,8 @@ endfunction()
 # browser's start (entry_web.cpp) calls the program entry, so that an error leaving it is
 # reported as on the desktop.
 function(mcarea_web_program target name resources)
-  set(main ${PROJECT_SOURCE_DIR}/src/main.cpp)
-  add_executable(${target} ${main} ${PROJECT_SOURCE_DIR}/src/startup.cpp
-                 ${PROJECT_SOURCE_DIR}/src/entry_web.cpp)
-  set_source_files_properties(${main} PROPERTIES COMPILE_DEFINITIONS main=mcarea_program_entry)
-  target_link_libraries(${target} PRIVATE mcarea_unit1 mcarea_texts mcarea_platform ${resources})
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/src/entry_web.cpp)
+  target_link_libraries(${target} PRIVATE mcarea_program ${resources})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
   mcarea_web_module(${target})
 endfunction()

@@ -7,12 +7,12 @@
 
 #include <exception>
 
-int mcarea_program_entry();
+#include "program_entry.h"
 
 int main() {
   int status = 0;
   try {
-    status = mcarea_program_entry();
+    status = ProgramEntry();
   } catch (...) {
     std::terminate();
   }

@@ -1,10 +1,6 @@
-// The program entry: the window is built from its stored definition and runs until closed.
-#include "gui/application.h"
-#include "unit1.h"
+// The desktop's start of the program: the program entry, nothing around it.
+#include "program_entry.h"
 
 int main() {
-  gui::Application.Initialize();
-  gui::Application.CreateForm<TForm1>(Form1);
-  gui::Application.Run();
-  return 0;
+  return ProgramEntry();
 }
