@@ -6,6 +6,7 @@
 #include <bitset>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "estimation/random_source.h"
 #include "estimation/sampling.h"
 #include "estimation/sampling_engine.h"
+#include "estimation/sampling_kernels.h"
 
 namespace {
 
@@ -243,5 +245,37 @@ void BM_ApplyJump(benchmark::State& state) {
 BENCHMARK(BM_ApplyJump)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// One group of runs side by side (sixteen, eight or four seeds) of n points each, with and
+// without the cells hit: nanoseconds per point and per run (s_per_run).
+void BM_LanesGroup(benchmark::State& state, KernelKind kind, bool cells) {
+  if (!KernelSupported(kind)) {
+    state.SkipWithError("kernel not supported here");
+    return;
+  }
+  const SamplingKernel& kernel = SelectKernel(kind);
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  const auto work = std::make_unique<LaneWorkspace>();
+  LaneCounts counts{};
+  std::uint32_t seed = 1;
+  for (auto _ : state) {
+    kernel.sample_lanes(seed, n, *work, counts, cells);
+    benchmark::DoNotOptimize(counts);
+    seed += static_cast<std::uint32_t>(kernel.lanes);
+  }
+  PerPoint(state, std::int64_t{n} * kernel.lanes);
+  state.counters["s_per_run"] = benchmark::Counter(
+      kernel.lanes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_LanesGroup, avx512, KernelKind::kAvx512, false)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(100000);
+BENCHMARK_CAPTURE(BM_LanesGroup, avx2, KernelKind::kAvx2, false)->Arg(100)->Arg(1000)->Arg(100000);
+BENCHMARK_CAPTURE(BM_LanesGroup, portable, KernelKind::kPortable, false)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(BM_LanesGroup, avx2_cells, KernelKind::kAvx2, true)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(100000);
 
 BENCHMARK_MAIN();

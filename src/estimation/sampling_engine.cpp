@@ -430,48 +430,146 @@ SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& do
 
 namespace estimation {
 
-void SampleSeededRuns(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
-                      const EngineOptions& options,
-                      const std::function<void(const SeededRunDone&)>& done) {
-  if (count < 1) return;
-  const int workers = ThreadsFor(options);
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using SeriesDone = std::function<void(std::span<const SeededRunDone>)>;
+
+// Below this many points a run's fixed work (its seeding and first block) outweighs its points:
+// side by side in the lanes even when some workers then have no group.
+constexpr std::int32_t kShortRun = 4096;
+// A batch of groups is a few hundred microseconds of work, at most this many groups.
+constexpr std::int64_t kBatchPoints = std::int64_t{1} << 19;
+constexpr std::int64_t kMaxBatchGroups = 8;
+
+// Runs the series' work on the engine's workers: work(t) on each, the first failure (no memory,
+// or the caller's) kept and raised once all have stopped.
+class SeriesWorkers {
+ public:
+  template <typename Work>
+  void Run(int threads, Work work) {
+    RunOnWorkers(
+        threads,
+        [&](int t) {
+          try {
+            work(t);
+          } catch (...) {
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            failed_ = true;
+          }
+        },
+        [](int) {});  // a helper not started: the others take its batches
+    if (failure_) std::rethrow_exception(failure_);
+  }
+  bool Failed() const { return failed_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> failed_{false};
+  std::mutex mutex_;
+  std::exception_ptr failure_;
+};
+
+// The runs side by side: batches of whole lane groups, each worker with one workspace.
+void SampleInLanes(const SamplingKernel& kernel, std::uint32_t first_seed, std::int64_t count,
+                   std::int32_t n, int workers, const EngineOptions& options,
+                   const SeriesOptions& series, const SeriesDone& done) {
+  const int lanes = kernel.lanes;
+  const std::int64_t groups = (count + lanes - 1) / lanes;
+  const std::int64_t points_per_group = std::max<std::int64_t>(1, std::int64_t{n} * lanes);
+  const std::int64_t batch_groups = std::clamp<std::int64_t>(
+      std::min(kBatchPoints / points_per_group, groups / (4 * std::int64_t{workers})), 1,
+      kMaxBatchGroups);
+  const std::int64_t batches = (groups + batch_groups - 1) / batch_groups;
+  const int threads = static_cast<int>(std::clamp<std::int64_t>(batches, 1, workers));
+  std::atomic<std::int64_t> next{0};
+  SeriesWorkers run;
+  run.Run(threads, [&](int) {
+    const auto work = std::make_unique<LaneWorkspace>();
+    std::array<SeededRunDone, kMaxLanes * kMaxBatchGroups> runs;
+    LaneCounts counts{};
+    for (;;) {
+      const std::int64_t batch = next.fetch_add(1, std::memory_order_relaxed);
+      if (batch >= batches || run.Failed() || StopRequested(options)) break;
+      const std::int64_t first = batch * batch_groups * lanes;
+      const std::int64_t end = std::min(count, first + batch_groups * lanes);
+      for (std::int64_t group = first; group < end; group += lanes) {
+        const auto seed =
+            static_cast<std::uint32_t>(first_seed + static_cast<std::uint32_t>(group));
+        const int used = static_cast<int>(std::min<std::int64_t>(lanes, end - group));
+        const auto start = Clock::now();
+        if (n >= 1) kernel.sample_lanes(seed, n, *work, counts, series.count_cells);
+        const double share = std::chrono::duration<double>(Clock::now() - start).count() / used;
+        for (int l = 0; l < used; ++l) {
+          SeededRunDone& r = runs[static_cast<std::size_t>(group - first + l)];
+          r.index = group + l;
+          r.seed = seed + static_cast<std::uint32_t>(l);
+          r.hits = n >= 1 ? counts.hits[l] : 0;
+          r.workers = 1;
+          r.cells_hit = n >= 1 && series.count_cells ? counts.cells_hit[l] : 0;
+          r.seconds = share;
+        }
+        if (options.points_done && n >= 1) {
+          options.points_done->fetch_add(std::int64_t{n} * used, std::memory_order_relaxed);
+        }
+      }
+      done(std::span<const SeededRunDone>(runs.data(), static_cast<std::size_t>(end - first)));
+    }
+  });
+}
+
+// Few long runs: each worker takes the next run, sampled by SampleSeededRun on its share of the
+// engine's threads.
+void SampleOneByOne(std::uint32_t first_seed, std::int64_t count, std::int32_t n, int workers,
+                    const EngineOptions& options, const SeriesDone& done) {
   const int threads = static_cast<int>(std::clamp<std::int64_t>(count, 1, workers));
   EngineOptions each = options;
   each.threads = std::max(1, workers / threads);
-
   std::atomic<std::int64_t> next{0};
-  // The first failure on any thread (no memory, or the caller's own) stops the others taking
-  // runs and is raised in the calling thread once every thread has stopped.
-  std::atomic<bool> failed{false};
-  std::mutex failure_mutex;
-  std::exception_ptr failure;
-  const auto work = [&](int) {
-    try {
-      DotField dots;
-      for (;;) {
-        const std::int64_t i = next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= count || failed || StopRequested(options)) break;
-        SeededRunDone run;
-        run.index = i;
-        run.seed = static_cast<std::uint32_t>(first_seed + static_cast<std::uint32_t>(i));
-        const auto start = std::chrono::steady_clock::now();
-        dots = DotField{};
-        const SeededRunResult result = SampleSeededRun(run.seed, n, dots, each);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        run.hits = result.hits;
-        run.workers = result.workers;
-        run.cells_hit = static_cast<int>(dots.Count());
-        run.seconds = elapsed.count();
-        done(run);
-      }
-    } catch (...) {
-      std::lock_guard lock(failure_mutex);
-      if (!failure) failure = std::current_exception();
-      failed = true;
+  SeriesWorkers run;
+  run.Run(threads, [&](int) {
+    const auto dots = std::make_unique<DotField>();
+    for (;;) {
+      const std::int64_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= count || run.Failed() || StopRequested(options)) break;
+      SeededRunDone r;
+      r.index = i;
+      r.seed = static_cast<std::uint32_t>(first_seed + static_cast<std::uint32_t>(i));
+      const auto start = Clock::now();
+      *dots = DotField{};
+      const SeededRunResult result = SampleSeededRun(r.seed, n, *dots, each);
+      r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      r.hits = result.hits;
+      r.workers = result.workers;
+      r.cells_hit = static_cast<int>(dots->Count());
+      done(std::span<const SeededRunDone>(&r, 1));
     }
-  };
-  RunOnWorkers(threads, work, [](int) {});  // a helper not started: the others take its runs
-  if (failure) std::rethrow_exception(failure);
+  });
+}
+
+}  // namespace
+
+void SampleSeededRunBatches(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
+                            const EngineOptions& options, const SeriesOptions& series,
+                            const SeriesDone& done) {
+  if (count < 1) return;
+  const int workers = ThreadsFor(options);
+  const SamplingKernel& kernel = SelectKernel(options.kernel);
+  const std::int64_t groups = (count + kernel.lanes - 1) / kernel.lanes;
+  if (groups >= workers || n <= kShortRun) {
+    SampleInLanes(kernel, first_seed, count, n, workers, options, series, done);
+  } else {
+    SampleOneByOne(first_seed, count, n, workers, options, done);
+  }
+}
+
+void SampleSeededRuns(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
+                      const EngineOptions& options,
+                      const std::function<void(const SeededRunDone&)>& done) {
+  SampleSeededRunBatches(first_seed, count, n, options, SeriesOptions{},
+                         [&](std::span<const SeededRunDone> runs) {
+                           for (const SeededRunDone& r : runs) done(r);
+                         });
 }
 
 }  // namespace estimation

@@ -60,20 +60,30 @@ SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& do
                                 const EngineOptions& options, HitCheckpoints checkpoints = {});
 
 // Many seeded runs of n points, each exactly the run SampleSeededRun makes with the seeds
-// first_seed, first_seed + 1, ... (modulo 2^32), spread over the engine's workers: each worker
-// takes the next run not yet taken, so uneven runs even out; with fewer runs than workers each
-// run samples on several. done is called on the worker's thread as each run ends, in any order
-// (it may wait, to keep its caller's order); an exception from it, or a want of memory, stops
-// the other workers and is raised here once they have stopped. A stop flag in the options, once
-// set, also ends the series: no worker takes another run.
+// first_seed, first_seed + 1, ... (modulo 2^32), spread over the engine's workers. Where there
+// are runs enough, each worker samples whole groups of them side by side in its vector lanes,
+// taking batches of groups from a shared counter; with few long runs, each worker takes the next
+// run not yet taken, and with fewer runs than workers each run samples on several. done is
+// called on the worker's thread with each batch of consecutive runs as it ends, the batches in
+// any order (it may wait, to keep its caller's order); an exception from it, or a want of
+// memory, stops the other workers and is raised here once they have stopped. A stop flag in the
+// options, once set, also ends the series: no worker takes another batch. Nothing is allocated
+// per run: each worker's memory is made once.
 struct SeededRunDone {
   std::int64_t index = 0;  // of the run in the series, 0 for first_seed
   std::uint32_t seed = 0;
   std::int64_t hits = 0;
-  int workers = 1;    // threads that sampled this run
-  int cells_hit = 0;  // distinct cells holding a dot
-  double seconds = 0;
+  int workers = 1;     // threads that sampled this run
+  int cells_hit = 0;   // distinct cells holding a dot (when counted, else 0)
+  double seconds = 0;  // the run's time; for runs side by side, its share of its group's
 };
+struct SeriesOptions {
+  bool count_cells = true;  // whether cells_hit is counted (it costs a bitmap mark a point)
+};
+void SampleSeededRunBatches(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
+                            const EngineOptions& options, const SeriesOptions& series,
+                            const std::function<void(std::span<const SeededRunDone>)>& done);
+// The same, done called once a run, with its cells counted.
 void SampleSeededRuns(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
                       const EngineOptions& options,
                       const std::function<void(const SeededRunDone&)>& done);

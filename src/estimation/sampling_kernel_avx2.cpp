@@ -5,6 +5,11 @@
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define MCAREA_HAVE_AVX2_KERNEL 1
 #include <immintrin.h>
+// The loops of runs side by side, compiled for this instruction set (they use no other header).
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#include "estimation/lane_runs.h"
+#pragma GCC pop_options
 #endif
 
 namespace estimation {
@@ -151,8 +156,57 @@ __attribute__((target("avx2"))) void AccumulateWindows(const std::uint64_t* bits
   }
 }
 
-const SamplingKernel kAvx2 = {KernelKind::kAvx2, "avx2", Regenerate,
-                              RegenerateCount,   Temper, AccumulateWindows};
+// The primitives of runs side by side: eight runs in the lanes, two vectors of them at once.
+struct Lanes8 {
+  using V = __m256i;
+  static constexpr int kLanes = 8;
+  MCAREA_AVX2 static V Set(std::uint32_t u) { return estimation::Set(u); }
+  MCAREA_AVX2 static V Load(const std::uint32_t* p) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  MCAREA_AVX2 static void Store(std::uint32_t* p, V v) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+  }
+  MCAREA_AVX2 static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+  MCAREA_AVX2 static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+  MCAREA_AVX2 static V Mul(V a, V b) { return _mm256_mullo_epi32(a, b); }
+  MCAREA_AVX2 static V SeedNext(V x, V i) {
+    return _mm256_add_epi32(
+        _mm256_mullo_epi32(_mm256_xor_si256(x, _mm256_srli_epi32(x, 30)), Set(1812433253u)), i);
+  }
+  MCAREA_AVX2 static V Twist(V a, V b, V op) { return estimation::Twist(a, b, op); }
+  MCAREA_AVX2 static V Temper(V y) { return Temper8(y); }
+  // The upper halves of the products: the even lanes' moved down, the odd lanes' in place.
+  MCAREA_AVX2 static V Scale(V words, std::uint32_t n) {
+    const __m256i factor = Set(n);
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(words, factor), 32);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(words, 32), factor);
+    return _mm256_blend_epi32(even, odd, 0xAA);
+  }
+  MCAREA_AVX2 static V Column(V word) { return Scale(word, 200u); }
+  MCAREA_AVX2 static V Row(V word) { return Scale(word, 100u); }
+  // (row - 1) < room unsigned, as a signed compare of values biased by 2^31.
+  MCAREA_AVX2 static V Hits(V column, V row) {
+    const __m256i room = _mm256_min_epu32(column, _mm256_sub_epi32(Set(200u), column));
+    const __m256i below_biased = _mm256_add_epi32(row, Set(0x7FFFFFFFu));
+    return _mm256_cmpgt_epi32(_mm256_xor_si256(room, Set(0x80000000u)), below_biased);
+  }
+};
+
+__attribute__((target("avx2"))) void SampleLanes(std::uint32_t first_seed, std::int32_t n,
+                                                 LaneWorkspace& work, LaneCounts& out,
+                                                 bool count_cells) {
+  lane_runs::SampleLanes<lane_runs::Doubled<Lanes8>>(first_seed, n, work, out, count_cells);
+}
+
+const SamplingKernel kAvx2 = {KernelKind::kAvx2,
+                              "avx2",
+                              Regenerate,
+                              RegenerateCount,
+                              Temper,
+                              AccumulateWindows,
+                              lane_runs::Doubled<Lanes8>::kLanes,
+                              SampleLanes};
 
 }  // namespace
 

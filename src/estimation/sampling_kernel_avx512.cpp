@@ -8,6 +8,11 @@
 // The compiler's own intrinsics start some vectors from an undefined value on purpose.
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The loops of runs side by side, compiled for this instruction set (they use no other header).
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#include "estimation/lane_runs.h"
+#pragma GCC pop_options
 #endif
 
 namespace estimation {
@@ -152,8 +157,47 @@ __attribute__((target("avx512f"))) void AccumulateWindows(const std::uint64_t* b
   }
 }
 
-const SamplingKernel kAvx512 = {KernelKind::kAvx512, "avx512", Regenerate,
-                                RegenerateCount,     Temper,   AccumulateWindows};
+// The primitives of runs side by side, sixteen runs in the lanes.
+struct Lanes16 {
+  using V = __m512i;
+  static constexpr int kLanes = 16;
+  MCAREA_AVX512 static V Set(std::uint32_t u) { return _mm512_set1_epi32(static_cast<int>(u)); }
+  MCAREA_AVX512 static V Load(const std::uint32_t* p) { return _mm512_load_si512(p); }
+  MCAREA_AVX512 static void Store(std::uint32_t* p, V v) { _mm512_store_si512(p, v); }
+  MCAREA_AVX512 static V Add(V a, V b) { return _mm512_add_epi32(a, b); }
+  MCAREA_AVX512 static V Sub(V a, V b) { return _mm512_sub_epi32(a, b); }
+  MCAREA_AVX512 static V Mul(V a, V b) { return _mm512_mullo_epi32(a, b); }
+  MCAREA_AVX512 static V SeedNext(V x, V i) {
+    return _mm512_add_epi32(
+        _mm512_mullo_epi32(_mm512_xor_si512(x, _mm512_srli_epi32(x, 30)), Set(1812433253u)), i);
+  }
+  MCAREA_AVX512 static V Twist(V a, V b, V op) { return estimation::Twist(a, b, op); }
+  MCAREA_AVX512 static V Temper(V y) { return Temper16(y); }
+  // The upper halves of the products: the even lanes' moved down, the odd lanes' in place.
+  MCAREA_AVX512 static V Scale(V words, std::uint32_t n) {
+    const __m512i factor = Set(n);
+    const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(words, factor), 32);
+    const __m512i odd = _mm512_mul_epu32(_mm512_srli_epi64(words, 32), factor);
+    return _mm512_mask_blend_epi32(0xAAAA, even, odd);
+  }
+  MCAREA_AVX512 static V Column(V word) { return Scale(word, 200u); }
+  MCAREA_AVX512 static V Row(V word) { return Scale(word, 100u); }
+  MCAREA_AVX512 static V Hits(V column, V row) {
+    const __m512i room = _mm512_min_epu32(column, _mm512_sub_epi32(Set(200u), column));
+    const __mmask16 hit = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(row, Set(1u)), room);
+    return _mm512_maskz_mov_epi32(hit, Set(0xFFFFFFFFu));
+  }
+};
+
+__attribute__((target("avx512f"))) void SampleLanes(std::uint32_t first_seed, std::int32_t n,
+                                                    LaneWorkspace& work, LaneCounts& out,
+                                                    bool count_cells) {
+  lane_runs::SampleLanes<Lanes16>(first_seed, n, work, out, count_cells);
+}
+
+const SamplingKernel kAvx512 = {KernelKind::kAvx512, "avx512",   Regenerate,
+                                RegenerateCount,     Temper,     AccumulateWindows,
+                                Lanes16::kLanes,     SampleLanes};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #define MCAREA_HAVE_NEON_KERNEL 1
 #include <arm_neon.h>
 
+#include "estimation/lane_runs.h"
 #include "estimation/sampling_kernel_four_lanes.h"
 #endif
 
@@ -63,12 +64,38 @@ struct NeonOps {
   static std::uint64_t Sum(uint32x4_t counts) { return vaddvq_u32(counts); }
 };
 
+// The primitives of runs side by side, four runs in the lanes.
+struct NeonLanes : NeonOps {
+  static constexpr int kLanes = four_lanes::kLanes;
+  static uint32x4_t Set(std::uint32_t u) { return vdupq_n_u32(u); }
+  static uint32x4_t Add(uint32x4_t a, uint32x4_t b) { return vaddq_u32(a, b); }
+  static uint32x4_t Sub(uint32x4_t a, uint32x4_t b) { return vsubq_u32(a, b); }
+  static uint32x4_t Mul(uint32x4_t a, uint32x4_t b) { return vmulq_u32(a, b); }
+  static uint32x4_t SeedNext(uint32x4_t x, uint32x4_t i) {
+    return vaddq_u32(vmulq_u32(veorq_u32(x, vshrq_n_u32(x, 30)), Set(1812433253u)), i);
+  }
+  static uint32x4_t Temper(uint32x4_t y) { return Temper4(y); }
+  static uint32x4_t Column(uint32x4_t word) { return Scale(word, Set(200u)); }
+  static uint32x4_t Row(uint32x4_t word) { return Scale(word, Set(100u)); }
+  static uint32x4_t Hits(uint32x4_t column, uint32x4_t row) {
+    const uint32x4_t room = vminq_u32(column, vsubq_u32(Set(200u), column));
+    return vbicq_u32(vcgtq_u32(row, Set(0u)), vcgtq_u32(row, room));
+  }
+};
+
+void SampleLanes(std::uint32_t first_seed, std::int32_t n, LaneWorkspace& work, LaneCounts& out,
+                 bool count_cells) {
+  lane_runs::SampleLanes<NeonLanes>(first_seed, n, work, out, count_cells);
+}
+
 const SamplingKernel kNeon = {KernelKind::kNeon,
                               "neon",
                               four_lanes::Regenerate<NeonOps>,
                               four_lanes::RegenerateCount<NeonOps>,
                               four_lanes::Temper<NeonOps>,
-                              four_lanes::AccumulateWindows<NeonOps>};
+                              four_lanes::AccumulateWindows<NeonOps>,
+                              NeonLanes::kLanes,
+                              SampleLanes};
 
 }  // namespace
 

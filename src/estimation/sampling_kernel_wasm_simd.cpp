@@ -7,6 +7,7 @@
 #define MCAREA_HAVE_WASM_SIMD_KERNEL 1
 #include <wasm_simd128.h>
 
+#include "estimation/lane_runs.h"
 #include "estimation/sampling_kernel_four_lanes.h"
 #endif
 
@@ -69,12 +70,39 @@ struct WasmSimdOps {
   }
 };
 
+// The primitives of runs side by side, four runs in the lanes.
+struct WasmSimdLanes : WasmSimdOps {
+  static constexpr int kLanes = four_lanes::kLanes;
+  static v128_t Set(std::uint32_t u) { return wasm_u32x4_splat(u); }
+  static v128_t Add(v128_t a, v128_t b) { return wasm_i32x4_add(a, b); }
+  static v128_t Sub(v128_t a, v128_t b) { return wasm_i32x4_sub(a, b); }
+  static v128_t Mul(v128_t a, v128_t b) { return wasm_i32x4_mul(a, b); }
+  static v128_t SeedNext(v128_t x, v128_t i) {
+    return wasm_i32x4_add(wasm_i32x4_mul(wasm_v128_xor(x, wasm_u32x4_shr(x, 30)), Set(1812433253u)),
+                          i);
+  }
+  static v128_t Temper(v128_t y) { return Temper4(y); }
+  static v128_t Column(v128_t word) { return Scale(word, Set(200u)); }
+  static v128_t Row(v128_t word) { return Scale(word, Set(100u)); }
+  static v128_t Hits(v128_t column, v128_t row) {
+    const v128_t room = wasm_u32x4_min(column, wasm_i32x4_sub(Set(200u), column));
+    return wasm_v128_andnot(wasm_i32x4_gt(row, wasm_i32x4_splat(0)), wasm_i32x4_gt(row, room));
+  }
+};
+
+void SampleLanes(std::uint32_t first_seed, std::int32_t n, LaneWorkspace& work, LaneCounts& out,
+                 bool count_cells) {
+  lane_runs::SampleLanes<WasmSimdLanes>(first_seed, n, work, out, count_cells);
+}
+
 const SamplingKernel kWasmSimd = {KernelKind::kWasmSimd,
                                   "wasm_simd128",
                                   four_lanes::Regenerate<WasmSimdOps>,
                                   four_lanes::RegenerateCount<WasmSimdOps>,
                                   four_lanes::Temper<WasmSimdOps>,
-                                  four_lanes::AccumulateWindows<WasmSimdOps>};
+                                  four_lanes::AccumulateWindows<WasmSimdOps>,
+                                  WasmSimdLanes::kLanes,
+                                  SampleLanes};
 
 }  // namespace
 

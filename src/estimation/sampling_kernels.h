@@ -48,6 +48,24 @@ class DotMarker {
   int marked_ = 0;
 };
 
+// Runs side by side (see lane_runs.h): up to kMaxLanes seeded runs in the lanes of one vector.
+inline constexpr int kMaxLanes = 16;
+inline constexpr int kCellWords = (kDotCells + 63) / 64;
+// A bitmap of the cells each lane's run has put a dot in, for the cells hit.
+struct LaneCells {
+  std::uint64_t bits[kMaxLanes][kCellWords];
+};
+// The generators of the lanes (word k of lane l at state[k * lanes + l]) and their cells: about
+// 80 KB, made once per worker and used for every group of runs it samples.
+struct alignas(64) LaneWorkspace {
+  std::uint32_t state[kStateWords * kMaxLanes];
+  LaneCells cells;
+};
+struct LaneCounts {
+  std::uint32_t hits[kMaxLanes];
+  int cells_hit[kMaxLanes];  // only when counted
+};
+
 enum class KernelKind { kAuto, kPortable, kAvx2, kAvx512, kWasmSimd, kNeon };
 
 // The machine-specific inner loops. Blocks are 64-byte aligned GeneratorBlocks.
@@ -64,6 +82,11 @@ struct SamplingKernel {
   // window[j] ^= sequence[i + j] for j < 624 and every i < bit_count whose bit is set in bits.
   void (*accumulate_windows)(const std::uint64_t* bits, int bit_count,
                              const std::uint32_t* sequence, std::uint32_t* window);
+  // The runs side by side: how many, and the hits (and, when count_cells, the cells hit) of the
+  // runs with the seeds first_seed + l (modulo 2^32) for each lane l, n >= 1 points each.
+  int lanes;
+  void (*sample_lanes)(std::uint32_t first_seed, std::int32_t n, LaneWorkspace& work,
+                       LaneCounts& out, bool count_cells);
 };
 
 bool KernelSupported(KernelKind kind);
