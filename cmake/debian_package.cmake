@@ -1,4 +1,4 @@
-# The two Debian packages (cpack -G DEB; scripts/package builds them reproducibly), one per
+# The Debian packages (cpack -G DEB; scripts/package builds them reproducibly), one per
 # install component: mcarea-cli, the batch front end alone, which needs QtCore but no graphical
 # library and so suits servers, and suggests mcarea for its plots; and mcarea, the window (with
 # the plotter), which recommends mcarea-cli. Their
@@ -6,7 +6,7 @@
 # a machine-readable copyright file and the changelog in Debian's format.
 #
 # The project has no web or mail address of its own yet, so the packages name none: no Homepage,
-# and a maintainer without an address (resources/debian/lintian-overrides says why).
+# and a maintainer without an address (debian/lintian-overrides says why).
 set(MCAREA_MAINTAINER "the mcarea developers")
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -26,9 +26,9 @@ function(mcarea_package component package)
   string(TOUPPER ${component} c)
   set(CPACK_DEBIAN_${c}_PACKAGE_NAME ${package} PARENT_SCOPE)
   set(doc ${CMAKE_INSTALL_DATADIR}/doc/${package})
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${_doc_generated}/changelog.gz
+  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${_doc_generated}/changelog.gz
           DESTINATION ${doc} COMPONENT ${component})
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides RENAME ${package}
+  install(FILES ${PROJECT_SOURCE_DIR}/debian/lintian-overrides RENAME ${package}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component}
           EXCLUDE_FROM_ALL)
 endfunction()
@@ -80,11 +80,24 @@ their summary, and spread over a Dask cluster.")
       "python3 (>= ${MCAREA_PYTHON_MAJOR}.${MCAREA_PYTHON_MINOR}), python3 (<< ${MCAREA_PYTHON_MAJOR}.${_python_next}), python3-numpy")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-matplotlib")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
-      ${PROJECT_SOURCE_DIR}/resources/debian/python3-mcarea/postinst
-      ${PROJECT_SOURCE_DIR}/resources/debian/python3-mcarea/prerm)
+  # The maintainer scripts debian/ holds for dpkg-buildpackage, by the names cpack takes.
+  foreach(script postinst prerm)
+    configure_file(${PROJECT_SOURCE_DIR}/debian/python3-mcarea.${script}
+                   ${PROJECT_BINARY_DIR}/python3-mcarea/${script} COPYONLY)
+  endforeach()
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/python3-mcarea/postinst
+      ${PROJECT_BINARY_DIR}/python3-mcarea/prerm)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
+# The same stated dependencies for the packages of debian/rules, whose debian/control names
+# them as substitution variables.
+file(WRITE ${PROJECT_BINARY_DIR}/debian.substvars
+     "mcarea:cli-Suggests=${CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS}
+mcarea:window-Depends=${CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS}
+mcarea:window-Recommends=${CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS}
+mcarea:python-Depends=${CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS}
+mcarea:python-Suggests=${CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS}
+")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
