@@ -1,10 +1,12 @@
 // The Qt widget set's window and controls.
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
@@ -60,6 +62,22 @@ class FormWidget : public QWidget {
   std::function<void()> on_close_;
 };
 
+// The window stands where its definition puts it; only where that place does not fit the screen
+// (a large scale factor on a small screen makes the window larger than the room right of and
+// below it) is it moved onto the screen, no further than it takes, its top-left corner first.
+void KeepOnScreen(QWidget& window) {
+  const QRect placed = window.geometry();
+  const QScreen* screen = QGuiApplication::screenAt(placed.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  if (room.contains(placed)) return;
+  QRect moved = placed;
+  moved.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+  moved.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
+  window.setGeometry(moved);
+}
+
 class QtWindow : public NativeWindow {
  public:
   explicit QtWindow(std::function<void()> on_close)
@@ -74,6 +92,7 @@ class QtWindow : public NativeWindow {
   bool Focused() const override { return widget_->isActiveWindow(); }
   void Invalidate() override { widget_->update(); }
   void Show() override {
+    KeepOnScreen(*widget_);
     widget_->show();
     widget_->activateWindow();
   }
