@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +222,66 @@ TEST_F(RealWindow, TheClientAreaIsWhereTheDefinitionPutsIt) {
   const std::string parent_line = tree.substr(parent, tree.find('\n', parent) - parent);
   EXPECT_EQ(parent_line.find("(the root window)") == std::string::npos, manager_ > 0)
       << parent_line;
+  CloseBox(main_);
+  EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+}
+
+// The toolkit keeps images premultiplied: a colour under a low alpha comes back rounded.
+bool Alike(QRgb a, QRgb b) {
+  const QRgb p = qPremultiply(a), q = qPremultiply(b);
+  return std::abs(qRed(p) - qRed(q)) <= 1 && std::abs(qGreen(p) - qGreen(q)) <= 1 &&
+         std::abs(qBlue(p) - qBlue(q)) <= 1 && qAlpha(p) == qAlpha(q);
+}
+
+// The window has no icon of its own, so its title bar shows the application's: the window's
+// _NET_WM_ICON holds the six images the executable embeds, pixel for pixel. (The property, some
+// 350 KB, is read whole: xprop shows nothing of it within its default length of 250,000 bytes.)
+TEST_F(RealWindow, TheTitleBarShowsTheApplicationIcon) {
+  Start(MCAREA_EXECUTABLE);
+  const std::string property =
+      Shell("xprop -len 4000000 -notype -f _NET_WM_ICON 32c -id " + main_ + " _NET_WM_ICON");
+  const std::size_t equals = property.find('=');
+  ASSERT_NE(equals, std::string::npos) << property.substr(0, 200);
+  std::vector<unsigned long> values;
+  for (const char* at = property.c_str() + equals + 1; *at;) {
+    char* end = nullptr;
+    values.push_back(std::strtoul(at, &end, 10));
+    if (end == at) break;
+    at = *end == ',' ? end + 1 : end;
+  }
+  std::vector<int> sizes;
+  for (std::size_t at = 0; at + 2 <= values.size();) {
+    const int width = static_cast<int>(values[at]), height = static_cast<int>(values[at + 1]);
+    ASSERT_EQ(width, height);
+    ASSERT_LE(at + 2 + static_cast<std::size_t>(width) * height, values.size());
+    const QImage png = QImage(QString::asprintf(MCAREA_ICONS_DIR "/mcarea-%d.png", width))
+                           .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(png.size(), QSize(width, height)) << "no embedded image of " << width << " pixels";
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        differing += !Alike(static_cast<QRgb>(values[at + 2 + y * width + x]), png.pixel(x, y));
+      }
+    }
+    EXPECT_EQ(differing, 0) << width << " x " << height;
+    sizes.push_back(width);
+    at += 2 + static_cast<std::size_t>(width) * height;
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
+  CloseBox(main_);
+  EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
+}
+
+// Twice the size on a screen of 1024 x 768, the window would reach past its right and lower
+// edges from the stored place: it is moved onto the screen, as little as that takes.
+TEST_F(RealWindow, TooLargeForItsStoredPlaceTheWindowStaysOnTheScreen) {
+  Start(MCAREA_EXECUTABLE, {}, {"QT_SCALE_FACTOR=2"});
+  const std::string info = Shell("xwininfo -id " + main_);
+  for (const char* line : {"Absolute upper-left X:  226", "Absolute upper-left Y:  160",
+                           "Width: 798", "Height: 608"}) {
+    EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
+  }
   CloseBox(main_);
   EXPECT_EQ(WaitExit(app_, 10s), std::optional<int>(0));
 }
