@@ -21,6 +21,7 @@
 #include "estimation/block_ranges.h"
 #include "estimation/generator_jump.h"
 #include "estimation/random_source.h"
+#include "platform/thread_wait.h"
 
 namespace estimation {
 
@@ -257,11 +258,41 @@ void RunHelper(Shared& shared, int index) {
   worker->Finish();
 }
 
+// On a thread that may not block (the browser's page thread) every share, work(0) too, goes to
+// a detached helper, and the caller gives the page its turn until each has said it is done.
+int RunOnWorkersWithoutBlocking(int threads, const std::function<void(int)>& work,
+                                const std::function<void(int)>& not_started) {
+  std::atomic<int> running{0};
+  bool own_share_here = false;
+  int used = 1;
+  for (int t = 0; t < std::min(threads, kMaxThreads); ++t) {
+    running.fetch_add(1);
+    const bool started = platform::StartDetachedThread([&work, &running, t] {
+      work(t);
+      running.fetch_sub(1, std::memory_order_release);
+    });
+    if (started) {
+      if (t > 0) ++used;
+      continue;
+    }
+    running.fetch_sub(1);
+    if (t == 0) {
+      own_share_here = true;
+    } else {
+      not_started(t);
+    }
+  }
+  if (own_share_here) work(0);
+  while (running.load(std::memory_order_acquire) > 0) platform::GiveThePageItsTurn();
+  return used;
+}
+
 // The engine's one way of starting workers: work(0) on the calling thread and work(1) ..
 // work(threads - 1) on helper threads, then a wait for them all. A helper that cannot be started
 // (a resource or memory limit) is handed to not_started instead. Returns the threads that ran.
 int RunOnWorkers(int threads, const std::function<void(int)>& work,
                  const std::function<void(int)>& not_started) {
+  if (!platform::MayBlock()) return RunOnWorkersWithoutBlocking(threads, work, not_started);
   std::array<std::thread, kMaxThreads> helpers;
   int used = 1;
   for (int t = 1; t < std::min(threads, kMaxThreads); ++t) {

@@ -44,11 +44,21 @@ BOX_LINES = ["", "Press OK to ignore and risk data corruption.", "Press Cancel t
 # Reads the page's state in one call: the picture as one character per pixel ('1' black,
 # '0' white, '?' anything else), the texts, the focus and the error box.
 STATE_SCRIPT = """
+// Read through a copy made for reading, so that the browser has no cause to warn of repeated
+// reads of the page's own canvas.
+function readPixels(canvas) {
+  const copy = document.createElement('canvas');
+  copy.width = canvas.width;
+  copy.height = canvas.height;
+  const context = copy.getContext('2d', {willReadFrequently: true});
+  context.drawImage(canvas, 0, 0);
+  return context.getImageData(0, 0, canvas.width, canvas.height).data;
+}
 const frame = document.querySelector('.mcarea-frame');
 const canvas = frame && frame.querySelector('canvas');
 let picture = null;
 if (canvas && canvas.width > 0) {
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const data = readPixels(canvas);
   const out = [];
   for (let i = 0; i < data.length; i += 4) {
     const [r, g, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];
@@ -141,6 +151,11 @@ def start_browser(scale):
     return driver
 
 
+def noisy(driver):
+    """The console's warnings and errors since it was last read."""
+    return [entry for entry in driver.get_log("browser") if entry["level"] in ("WARNING", "SEVERE")]
+
+
 def shown_pixels(driver, scale):
     """The picture as the screen shows it, one character per raster pixel as read_pbm gives it,
     each raster pixel checked to be a uniform scale x scale square of device pixels."""
@@ -190,9 +205,9 @@ class Page(unittest.TestCase):
         cls.folder.cleanup()
 
     def tearDown(self):
-        # No error on the console, whatever the test did (workers' messages included).
-        errors = [entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
-        self.assertEqual(errors, [])
+        # No error and no warning on the console, whatever the test did (workers' messages
+        # included): a run that blocks the page's thread for its workers is warned of there.
+        self.assertEqual(noisy(self.driver), [])
 
     # --- driving the page ---
 
@@ -303,7 +318,7 @@ class Page(unittest.TestCase):
                     size, shown = shown_pixels(driver, scale)
                     self.assertEqual(size, (width * scale, height * scale))
                     self.assertTrue(shown == pixels, first_differences(shown, pixels, width))
-            self.assertEqual([e for e in sharp.get_log("browser") if e["level"] == "SEVERE"], [])
+            self.assertEqual(noisy(sharp), [])
         finally:
             sharp.quit()
 
