@@ -24,6 +24,7 @@
 #include "platform/command_line.h"
 #include "platform/locale_separator.h"
 #include "platform/plotter.h"
+#include "platform/standard_output.h"
 #include "study/hit_colours.h"
 #include "study/study.h"
 
@@ -204,6 +205,9 @@ int Main(const std::vector<std::string>& args, cli::Output& out) {
     out.Out(std::string(cli::kVersion) + "\n");
     return 0;
   }
+  // JSON and a trace on standard output are data, written as the files are; S and the other
+  // texts for people keep the system's line ends.
+  if (options.json || options.study.trace == "-") platform::WriteStandardOutputAsData();
   return options.study.repeat ? Series(options, out) : SingleRun(options, out);
 }
 

@@ -12,6 +12,11 @@ namespace platform {
 // fails with an error instead of ending the process.
 void PrepareStandardStreams();
 
+// From now on standard output carries the bytes written and nothing else: on Windows its line
+// ends stay LF instead of becoming CR LF, so that data a program reads (JSON, traces) is the
+// same there as in a file and on every other system. Call it before the first write.
+void WriteStandardOutputAsData();
+
 // Standard output with every write checked, to its closing: the first failure is kept, and
 // nothing more is written after it.
 class StandardOutput {

@@ -18,4 +18,7 @@ void PrepareStandardStreams() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A POSIX stream writes its bytes as they are.
+void WriteStandardOutputAsData() {}
+
 }  // namespace platform

@@ -114,16 +114,21 @@ class PrivateDisplay:
             self.process.wait()
 
 
-def run_captured(command, env, timeout):
-    """Runs a program and returns (exit code, stdout, stderr) as text. Files rather than pipes:
+def run_captured_bytes(command, env, timeout):
+    """Runs a program and returns (exit code, stdout, stderr) as bytes. Files rather than pipes:
     Wine's helper processes inherit the handles and would hold a pipe open after the program
     ends."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         code = subprocess.run(command, env=env, stdout=out, stderr=err, timeout=timeout).returncode
         out.seek(0)
         err.seek(0)
-        return (code, out.read().decode("utf-8", "replace"),
-                err.read().decode("utf-8", "replace"))
+        return code, out.read(), err.read()
+
+
+def run_captured(command, env, timeout):
+    """run_captured_bytes with the output as text."""
+    code, out, err = run_captured_bytes(command, env, timeout)
+    return code, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
 
 def normalise_newlines(text):
