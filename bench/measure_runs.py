@@ -2,6 +2,11 @@
 """Times the programs as whole processes and prints Markdown tables, so that later changes can be
 held against the figures:
 
+- repeats: mcarea-cli --repeat against the plain loop a programmer writes first for a series
+  (plain_mt19937_run SEED N RUNS, -O3 -march=native: the generator made per run, a dot array
+  cleared and summed per run, S printed per run), one series of long runs against one run's
+  point rate, all cores against the same seeds split by hand into one one-thread process per
+  core, and a series under an address-space limit (ulimit -v) against one without;
 - runs: mcarea-cli on 1, 2 and all cores against the plain published-generator loop
   (plain_mt19937_run, -O3, and its -march=native twin) for the same seed and N (same M);
 - busy: how busy the workers are in the largest run, one worker per core, on every core and on
@@ -19,6 +24,7 @@ Figures are medians of K runs (default 7), with the fastest beside them; the mac
 makes single runs noisy, so the load average is printed with each table."""
 import argparse
 import os
+import resource
 import shutil
 import signal
 import statistics
@@ -30,21 +36,27 @@ import time
 
 SEED = "1"
 LARGEST = 2147483647
-SECTIONS = ("runs", "busy", "start", "window", "wine")
+SECTIONS = ("repeats", "runs", "busy", "start", "window", "wine")
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The tests' own Wine set-up and private X display: prefix, settings, no prompts.
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "windows"))
 import wine_session  # noqa: E402
 
 
-def run(command, env=None, cpus=None):
+def run(command, env=None, cpus=None, address_space=None):
     """Runs a process to its end: (wall seconds, CPU seconds, stdout); pinned to the given CPUs
-    through taskset."""
+    through taskset, its address space limited to the given bytes (ulimit -v)."""
     if cpus:
         command = ["taskset", "-c", ",".join(map(str, sorted(cpus)))] + command
+
+    def limit():
+        if address_space:
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+
     with tempfile.TemporaryFile() as out:
         start = time.perf_counter()
-        process = subprocess.Popen(command, stdout=out, stderr=subprocess.DEVNULL, env=env)
+        process = subprocess.Popen(command, stdout=out, stderr=subprocess.DEVNULL, env=env,
+                                   preexec_fn=limit)
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start
         process.returncode = os.waitstatus_to_exitcode(status)
@@ -126,6 +138,89 @@ class Tools:
         self.kernel_speed = os.path.join(build, "bench", "kernel_speed")
         self.windows = windows
         self.cores = len(os.sched_getaffinity(0))
+
+
+def series_values(output):
+    """The estimates a series printed, one a line (the summary lines of --stats left out)."""
+    return [float(line) for line in output.split()]
+
+
+def run_split(commands):
+    """Starts the processes together and waits for all: (wall seconds, CPU seconds, outputs in
+    the order of the commands)."""
+    outs = [tempfile.TemporaryFile() for _ in commands]
+    try:
+        start = time.perf_counter()
+        processes = [subprocess.Popen(c, stdout=o, stderr=subprocess.DEVNULL)
+                     for c, o in zip(commands, outs)]
+        cpu = 0.0
+        for process in processes:
+            _, status, usage = os.wait4(process.pid, 0)
+            cpu += usage.ru_utime + usage.ru_stime
+            if os.waitstatus_to_exitcode(status) != 0:
+                raise SystemExit(f"{' '.join(process.args)} failed")
+        wall = time.perf_counter() - start
+        texts = []
+        for o in outs:
+            o.seek(0)
+            texts.append(o.read().decode("utf-8", "replace"))
+        return wall, cpu, texts
+    finally:
+        for o in outs:
+            o.close()
+
+
+def section_repeats(tools, times):
+    cli = [tools.cli, "--separator", ".", "--seed", SEED]
+    print(f"\n### Repeated runs ({load()})\n")
+    print("| work | mcarea-cli median (s) | fastest (s) | against | its median (s) | speed ratio |")
+    print("|---|---|---|---|---|---|")
+    for runs, n in ((100000, 100), (100000, 1000)):
+        plain, plain_out = repeat([tools.plain + "_native", SEED, str(n), str(runs)], times)
+        ours, out = repeat(cli + ["--threads", "1", "--repeat", str(runs), str(n)], times)
+        if series_values(out) != series_values(plain_out):
+            raise SystemExit(f"the estimates of {runs} runs of {n} differ from the plain loop's")
+        p, _ = median_and_best([r[0] for r in plain])
+        t, best = median_and_best([r[0] for r in ours])
+        print(f"| {runs} runs of {n} points, one thread | {t:.3f} | {best:.3f} "
+              f"| plain loop, -O3 -march=native | {p:.3f} | {p / t:.1f} |")
+
+    one, _ = repeat(cli + ["--threads", "1", str(100000000)], times)
+    ours, _ = repeat(cli + ["--threads", "1", "--repeat", "1000", "100000"], times)
+    o, _ = median_and_best([r[0] for r in one])
+    t, best = median_and_best([r[0] for r in ours])
+    print(f"| 1000 runs of 100000 points, one thread | {t:.3f} | {best:.3f} "
+          f"| one run of 10^8 points, one thread (point rate) | {o:.3f} | {o / t:.2f} |")
+
+    runs, n, cores = 200000, 1000, tools.cores
+    share = runs // cores
+    commands = [cli[:-1] + [str(int(SEED) + k * share), "--threads", "1", "--repeat",
+                            str(share if k < cores - 1 else runs - k * share), str(n)]
+                for k in range(cores)]
+    split = [run_split(commands) for _ in range(times)]
+    ours, out = repeat(cli + ["--repeat", str(runs), str(n)], times)
+    if series_values(out) != series_values("".join(split[-1][2])):
+        raise SystemExit("the series on all cores differs from the same seeds split by hand")
+    p = statistics.median(r[0] for r in split)
+    t, best = median_and_best([r[0] for r in ours])
+    print(f"| {runs} runs of {n} points, all {cores} cores | {t:.3f} | {best:.3f} "
+          f"| the same seeds split into {cores} one-thread processes | {p:.3f} | {p / t:.2f} |")
+
+    command = cli + ["--repeat", "1000000", "100"]
+    ours, _ = repeat(command, times)
+    t, best = median_and_best([r[0] for r in ours])
+    cpu = statistics.median(r[1] for r in ours)
+    print(f"| 1000000 runs of 100 points, all {cores} cores | {t:.3f} | {best:.3f} "
+          f"| CPU {cpu:.2f} s: {cpu / t:.1f} cores busy, resident maximum "
+          f"{megabytes(resident_maximum(command))} MB | | |")
+
+    command = cli + ["--repeat", "2000", "1000"]
+    limited = [run(command, address_space=500 << 20) for _ in range(times)]
+    free, _ = repeat(command, times)
+    a = statistics.median(r[0] for r in free)
+    b, best = median_and_best([r[0] for r in limited])
+    print(f"| 2000 runs of 1000 points, all {cores} cores, ulimit -v 500 MB | {b:.3f} | {best:.3f} "
+          f"| the same without the limit | {a:.3f} | {a / b:.2f} |")
 
 
 def section_runs(tools, sizes, times):
@@ -304,6 +399,8 @@ def main():
     if "wine" in sections and not args.windows:
         parser.error("the wine section needs --windows WINDOWS_BUILD_DIR")
     print(f"Machine: {machine()}")
+    if "repeats" in sections:
+        section_repeats(tools, args.repeat)
     if "runs" in sections:
         section_runs(tools, args.sizes, args.repeat)
     if "busy" in sections:

@@ -1,5 +1,6 @@
 // The kernel for machines without wide vectors, and the choice between kernels.
-#include "estimation/lane_runs.h"
+#include <algorithm>
+
 #include "estimation/sampling_kernels.h"
 
 namespace estimation {
@@ -36,67 +37,39 @@ void AccumulateWindows(const std::uint64_t* bits, int bit_count, const std::uint
   }
 }
 
-// Runs side by side in plain words, four at a time: the loops a compiler may vectorise.
-struct PortableLanes {
-  static constexpr int kLanes = 4;
-  struct V {
-    std::uint32_t w[kLanes];
-  };
-  template <typename F>
-  static V Each(F f) {
-    V r;
-    for (int l = 0; l < kLanes; ++l) r.w[l] = f(l);
-    return r;
-  }
-  static V Set(std::uint32_t u) {
-    return Each([u](int) { return u; });
-  }
-  static V Load(const std::uint32_t* p) {
-    return Each([p](int l) { return p[l]; });
-  }
-  static void Store(std::uint32_t* p, V v) {
-    for (int l = 0; l < kLanes; ++l) p[l] = v.w[l];
-  }
-  static V Add(V a, V b) {
-    return Each([&](int l) { return a.w[l] + b.w[l]; });
-  }
-  static V Sub(V a, V b) {
-    return Each([&](int l) { return a.w[l] - b.w[l]; });
-  }
-  static V Mul(V a, V b) {
-    return Each([&](int l) { return a.w[l] * b.w[l]; });
-  }
-  static V SeedNext(V x, V i) {
-    return Each([&](int l) { return 1812433253u * (x.w[l] ^ (x.w[l] >> 30)) + i.w[l]; });
-  }
-  static V Twist(V a, V b, V op) {
-    return Each([&](int l) {
-      const std::uint32_t y = (a.w[l] & 0x80000000u) | (b.w[l] & 0x7FFFFFFFu);
-      return op.w[l] ^ (y >> 1) ^ mag01[y & 1u];
-    });
-  }
-  static V Temper(V y) {
-    return Each([&](int l) { return estimation::Temper(y.w[l]); });
-  }
-  static V Column(V word) {
-    return Each([&](int l) { return ScaleColumn(word.w[l]); });
-  }
-  static V Row(V word) {
-    return Each([&](int l) { return ScaleRow(word.w[l]); });
-  }
-  static V Hits(V column, V row) {
-    return Each([&](int l) { return IsHitCell(column.w[l], row.w[l]) ? 0xFFFFFFFFu : 0u; });
-  }
-};
-
+// Runs one at a time, block by block as the single run's loops go (which the compiler
+// vectorises where it can).
 void SampleLanes(std::uint32_t first_seed, std::int32_t n, LaneWorkspace& work, LaneCounts& out,
                  bool count_cells) {
-  lane_runs::SampleLanes<PortableLanes>(first_seed, n, work, out, count_cells);
+  std::uint32_t* s = work.state;
+  std::uint64_t* cells = work.cells.bits[0];
+  if (count_cells) std::fill(cells, cells + kCellWords, std::uint64_t{0});
+  SeedState(first_seed, s);
+  std::uint32_t hits = 0;
+  for (std::int32_t left = n; left > 0;) {
+    RegenerateBlock(s);
+    const int points = left < kStateWords / 2 ? static_cast<int>(left) : kStateWords / 2;
+    for (int p = 0; p < points; ++p) {
+      const std::uint32_t column = ScaleColumn(estimation::Temper(s[2 * p]));
+      const std::uint32_t row = ScaleRow(estimation::Temper(s[2 * p + 1]));
+      hits += IsHitCell(column, row);
+      if (count_cells) {
+        const std::uint32_t index = row * 200u + column;
+        cells[index >> 6] |= std::uint64_t{1} << (index & 63u);
+      }
+    }
+    left -= points;
+  }
+  out.hits[0] = hits;
+  if (!count_cells) return;
+  int marked = 0;
+  for (int w = 0; w < kCellWords; ++w) marked += __builtin_popcountll(cells[w]);
+  out.cells_hit[0] = marked;
 }
 
-const SamplingKernel kPortable = {KernelKind::kPortable, "portable", Regenerate,
-                                  RegenerateCount,       Temper,     AccumulateWindows,
-                                  PortableLanes::kLanes, SampleLanes};
+const SamplingKernel kPortable = {
+    KernelKind::kPortable, "portable", Regenerate, RegenerateCount, Temper,
+    AccumulateWindows,     1,          SampleLanes};
 
 }  // namespace
 
