@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/shortest_number.h"
+
 namespace cli {
 
 namespace {
@@ -40,9 +42,7 @@ std::string ErrorJson(const std::optional<base::Error>& error) {
 
 std::string JsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  std::string scientific(text, result.ptr);  // the shortest digits: -3.42e-04
+  const std::string scientific = ShortestScientific(value);  // the shortest digits: -3.42e-04
   const std::size_t e = scientific.find('e');
   int exponent = 0;
   const char* const exponent_text = scientific.data() + e + 1;
