@@ -32,6 +32,7 @@ void RaiseRunError(const std::string& class_name, const std::string& message,
 
 PYBIND11_MODULE(_mcarea, module) {
   module.doc() = "The compiled part of mcarea; use the package mcarea itself.";
+  module.attr("__version__") = MCAREA_VERSION;
   // NOLINTNEXTLINE(performance-unnecessary-value-param): the translator type takes it by value
   py::register_exception_translator([](std::exception_ptr raised) {
     try {

@@ -27,14 +27,49 @@ a long run within a fraction of a second (KeyboardInterrupt).
 
 from __future__ import annotations
 
-import dataclasses
-import operator
-from typing import Any, Optional, Sequence, Tuple, Union
+import dataclasses as _dataclasses
+import operator as _operator
+import sys as _sys
+from typing import TYPE_CHECKING
 
-import numpy as np
-
-from . import _mcarea
 from ._errors import EConvertError, EInvalidOp, EInvalidOperation, Error, error_class
+
+
+def _import_failure(what: str) -> ImportError:
+    return ImportError(f"mcarea cannot be imported by this Python, {_sys.version.split()[0]} at "
+                       f"{_sys.executable}: {what}")
+
+
+try:
+    import numpy as _np
+except ImportError as _cause:
+    raise _import_failure(
+        "it needs NumPy, which this interpreter lacks. Install NumPy for it, or use the Python "
+        "the module was built for (Debian's /usr/bin/python3 with python3-numpy)"
+    ) from _cause
+try:
+    from . import _mcarea
+except ImportError as _cause:
+    import pathlib as _pathlib
+    import re as _re
+
+    _built = sorted(
+        f"{m.group(1)[0]}.{m.group(1)[1:]}"
+        for f in _pathlib.Path(__file__).parent.glob("_mcarea.*")
+        for m in [_re.match(r"_mcarea\.cpython-(\d+)", f.name)]
+        if m
+    )
+    if not _built or f"{_sys.version_info[0]}.{_sys.version_info[1]}" in _built:
+        raise
+    raise _import_failure(
+        f"its compiled part is for Python {', '.join(_built)}. Use that interpreter, or build "
+        "the module for this one (cmake -DPython_EXECUTABLE=..., or pip wheel . with it)"
+    ) from _cause
+
+if TYPE_CHECKING:
+    from typing import Optional, Sequence, Tuple, Union
+
+    _Points = Union[int, str]
 
 __all__ = [
     "run",
@@ -51,7 +86,17 @@ __all__ = [
     "EXPECTED_ESTIMATE",
     "MAX_THREADS",
     "CHECKPOINT_DTYPE",
+    "__version__",
 ]
+
+#: The version of the package, the one its metadata and mcarea-cli --version give.
+__version__: str = _mcarea.__version__
+
+
+def __dir__() -> list:
+    # The API, not the names the module itself uses; submodules loaded (mcarea.dask) besides.
+    loaded = [name for name in ("dask",) if f"{__name__}.{name}" in _sys.modules]
+    return sorted(__all__ + loaded + ["__doc__", "__file__", "__name__", "__path__"])
 
 #: The expected value of S: 9999 of the 20000 cells a point can fall in count.
 EXPECTED_ESTIMATE = 0.9999
@@ -59,22 +104,19 @@ EXPECTED_ESTIMATE = 0.9999
 MAX_THREADS = 256
 #: The fields of Result.checkpoints: n points, M hits among them, S = 2M/n, its standard
 #: error, the ends of its 95% Wilson score interval and its deviation from 0.9999.
-CHECKPOINT_DTYPE = np.dtype(
+CHECKPOINT_DTYPE = _np.dtype(
     [
-        ("n", np.int64),
-        ("M", np.int64),
-        ("S", np.float64),
-        ("standard_error", np.float64),
-        ("ci95_low", np.float64),
-        ("ci95_high", np.float64),
-        ("deviation", np.float64),
+        ("n", _np.int64),
+        ("M", _np.int64),
+        ("S", _np.float64),
+        ("standard_error", _np.float64),
+        ("ci95_low", _np.float64),
+        ("ci95_high", _np.float64),
+        ("deviation", _np.float64),
     ]
 )
 
-Points = Union[int, str]
-
-
-@dataclasses.dataclass(frozen=True, eq=False)
+@_dataclasses.dataclass(frozen=True, eq=False)
 class Result:
     """One run, as far as it went; what it did not reach is None.
 
@@ -106,9 +148,9 @@ class Result:
     standard_error: Optional[float]
     ci95: Optional[Tuple[float, float]]
     deviation: Optional[float]
-    picture: Optional[np.ndarray]
-    checkpoints: Optional[np.ndarray]
-    colour_picture: Optional[np.ndarray]
+    picture: Optional[_np.ndarray]
+    checkpoints: Optional[_np.ndarray]
+    colour_picture: Optional[_np.ndarray]
     seconds: float
 
     def __repr__(self) -> str:
@@ -118,7 +160,7 @@ class Result:
         )
 
 
-@dataclasses.dataclass(frozen=True)
+@_dataclasses.dataclass(frozen=True)
 class Summary:
     """The spread of the estimates of repeated runs.
 
@@ -138,37 +180,47 @@ class Summary:
     coverage: float
 
 
-def _n_text(n: Any) -> str:
+_INT32 = (-(2**31), 2**31 - 1)
+
+
+def _integer(value: object, name: str, low: int, high: int) -> int:
+    """The one rule for every integer argument: what operator.index takes (int, NumPy's
+    integers), but no bool, which is a flag rather than a count; within low ... high."""
+    if isinstance(value, (bool, _np.bool_)):
+        raise TypeError(f"{name} must be an int, not {type(value).__name__}")
+    try:
+        number = _operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} must be an int, not {type(value).__name__}") from None
+    if not low <= number <= high:
+        raise ValueError(f"{name} must lie in {low} ... {high}, not {number}")
+    return number
+
+
+def _n_text(n: object) -> str:
+    # A text is read as the window reads its edit box, and keeps its messages; an int is N.
     if isinstance(n, str):
         return n
-    if isinstance(n, bool) or not hasattr(n, "__index__"):
+    if isinstance(n, (bytes, bytearray, float)) or n is None:
         raise TypeError(f"n must be an int or a str, not {type(n).__name__}")
-    return str(operator.index(n))
+    return str(_integer(n, "n", *_INT32))
 
 
-def _seed(seed: Any, required: bool) -> Optional[int]:
+def _seed(seed: object, required: bool) -> Optional[int]:
     if seed is None and not required:
         return None
-    if isinstance(seed, bool) or not hasattr(seed, "__index__"):
-        raise TypeError(f"seed must be an int, not {type(seed).__name__}")
-    value = operator.index(seed)
-    if not 0 <= value <= 0xFFFFFFFF:
-        raise ValueError(f"seed must lie in 0 ... 4294967295, not {value}")
-    return value
+    return _integer(seed, "seed", 0, 2**32 - 1)
 
 
-def _threads(threads: Any) -> int:
-    if threads is None:
-        return 0
-    if isinstance(threads, bool) or not hasattr(threads, "__index__"):
-        raise TypeError(f"threads must be an int or None, not {type(threads).__name__}")
-    value = operator.index(threads)
-    if not 1 <= value <= MAX_THREADS:
-        raise ValueError(f"threads must lie in 1 ... {MAX_THREADS}, not {value}")
-    return value
+def _threads(threads: object) -> int:
+    return 0 if threads is None else _integer(threads, "threads", 1, MAX_THREADS)
 
 
-def _separator(separator: Any) -> Optional[str]:
+def _runs(r: object) -> int:
+    return _integer(r, "r", 1, _INT32[1])
+
+
+def _separator(separator: object) -> Optional[str]:
     if separator is None:
         return None
     if not isinstance(separator, str):
@@ -187,7 +239,7 @@ def _result(fields: dict) -> Result:
 
 
 def run(
-    n: Points,
+    n: _Points,
     *,
     seed: Optional[int] = None,
     threads: Optional[int] = None,
@@ -225,7 +277,7 @@ def run(
     return _result(fields)
 
 
-def repeat(r: int, n: Points, *, seed: int, threads: Optional[int] = None) -> np.ndarray:
+def repeat(r: int, n: _Points, *, seed: int, threads: Optional[int] = None) -> _np.ndarray:
     """The estimates S of r runs of n points with the seeds seed, seed + 1, ... (mod 2**32).
 
     Each is exactly run(n, seed=seed + i).s; the runs are spread over the worker threads
@@ -234,11 +286,7 @@ def repeat(r: int, n: Points, *, seed: int, threads: Optional[int] = None) -> np
     Raises as run() does: EConvertError, EInvalidOp (N = 0), TypeError, ValueError,
     KeyboardInterrupt.
     """
-    if isinstance(r, bool) or not hasattr(r, "__index__"):
-        raise TypeError(f"r must be an int, not {type(r).__name__}")
-    count = operator.index(r)
-    if count < 1:
-        raise ValueError(f"r must be at least 1, not {count}")
+    count = _runs(r)
     estimates, error = _mcarea._repeat(count, _n_text(n), _seed(seed, required=True),
                                        _threads(threads))
     if error is not None:
@@ -246,7 +294,7 @@ def repeat(r: int, n: Points, *, seed: int, threads: Optional[int] = None) -> np
     return estimates
 
 
-def summary(estimates_or_result: Union[Result, Sequence[float], np.ndarray],
+def summary(estimates_or_result: Union[Result, Sequence[float], _np.ndarray],
             n: Optional[int] = None) -> Summary:
     """The summary of repeated runs: their number, the mean, standard deviation, minimum and
     maximum of their estimates, the standard deviation the counting rule implies for runs of n
@@ -260,17 +308,13 @@ def summary(estimates_or_result: Union[Result, Sequence[float], np.ndarray],
         result = estimates_or_result
         if result.n is None or result.m is None or result.n < 1:
             raise ValueError("a summary needs runs of at least one point")
-        hits = np.array([result.m], dtype=np.int32)
+        hits = _np.array([result.m], dtype=_np.int32)
         points = result.n
     else:
         if n is None:
             raise TypeError("summary() of estimates needs n, the points of each run")
-        if isinstance(n, bool) or not hasattr(n, "__index__"):
-            raise TypeError(f"n must be an int, not {type(n).__name__}")
-        points = operator.index(n)
-        if not 1 <= points <= 0x7FFFFFFF:
-            raise ValueError(f"n must lie in 1 ... 2147483647, not {points}")
-        values = np.ascontiguousarray(estimates_or_result, dtype=np.float64).ravel()
+        points = _integer(n, "n", 1, _INT32[1])
+        values = _np.ascontiguousarray(estimates_or_result, dtype=_np.float64).ravel()
         if values.size == 0:
             raise ValueError("a summary needs at least one estimate")
         hits = _mcarea._hits_of(values, points)
@@ -304,9 +348,9 @@ def float_to_str(value: float, separator: Optional[str] = None) -> str:
     Result.s_text. Raises ValueError for a value that is not finite or not below 10**15 in
     magnitude.
     """
-    if isinstance(value, bool) or not isinstance(value, (int, float, np.floating, np.integer)):
+    if isinstance(value, bool) or not isinstance(value, (int, float, _np.floating, _np.integer)):
         raise TypeError(f"value must be a float, not {type(value).__name__}")
     number = float(value)
-    if not np.isfinite(number) or abs(number) >= 1e15:
+    if not _np.isfinite(number) or abs(number) >= 1e15:
         raise ValueError(f"float_to_str needs a finite value below 10**15 in magnitude, not {number}")
     return _mcarea.float_to_str(number, _separator(separator) or ".")

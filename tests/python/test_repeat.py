@@ -26,7 +26,7 @@ def test_repeat_gives_the_separate_runs_estimates_and_the_front_ends(cli):
 
 
 def test_seeds_go_on_modulo_2_to_the_32():
-    got = mcarea.repeat(4, "$3E8", seed=2**32 - 2)
+    got = mcarea.repeat(np.int64(4), "$3E8", seed=np.uint32(2**32 - 2))
     assert list(got) == [mcarea.run(1000, seed=s).s for s in (2**32 - 2, 2**32 - 1, 0, 1)]
 
 
@@ -48,6 +48,8 @@ def test_repeat_of_no_points_and_its_errors():
         mcarea.repeat(3, "1 000", seed=1)
     for call, error in [
         (lambda: mcarea.repeat(0, 10, seed=1), ValueError),
+        (lambda: mcarea.repeat(2**63, 10, seed=1), ValueError),
+        (lambda: mcarea.repeat(np.bool_(True), 10, seed=1), TypeError),
         (lambda: mcarea.repeat(2.0, 10, seed=1), TypeError),
         (lambda: mcarea.repeat(2, 10), TypeError),  # the seed is not optional
         (lambda: mcarea.repeat(2, 10, seed=None), TypeError),

@@ -47,9 +47,13 @@ def test_run_is_the_batch_front_ends_run(cli_report, n_text, seed):
 
 def test_an_int_is_read_as_its_decimal_text():
     assert mcarea.run(1000, seed=1).s_text == mcarea.run("1000", seed=1).s_text == "1.044"
-    assert mcarea.run(np.int64(1000), seed=1).n_text == "1000"
-    with pytest.raises(mcarea.EConvertError, match=r'^"4294967296" is an invalid integer\.$'):
-        mcarea.run(2**32, seed=1)
+    assert mcarea.run(np.int64(1000), seed=np.uint32(1)).n_text == "1000"
+    assert mcarea.run(-(2**31), seed=1).s_text == "-0"
+    # An int out of N's range is the caller's error; the same number as a text is the window's.
+    with pytest.raises(ValueError, match=r"^n must lie in -2147483648 \.\.\. 2147483647, not 2147483648$"):
+        mcarea.run(2**31, seed=1)
+    with pytest.raises(mcarea.EConvertError, match=r'^"2147483648" is an invalid integer\.$'):
+        mcarea.run("2147483648", seed=1)
 
 
 @pytest.mark.parametrize(
@@ -95,15 +99,22 @@ def test_the_exceptions_are_the_python_classes_a_caller_expects():
     [
         ({"n": 1.5}, TypeError),
         ({"n": True}, TypeError),
+        ({"n": np.bool_(True)}, TypeError),
+        ({"n": np.float64(10)}, TypeError),
+        ({"n": 2**64}, ValueError),
+        ({"n": -(2**31) - 1}, ValueError),
         ({"n": b"10"}, TypeError),
         ({"n": None}, TypeError),
         ({"n": 10, "seed": -1}, ValueError),
         ({"n": 10, "seed": 2**32}, ValueError),
         ({"n": 10, "seed": 1.0}, TypeError),
         ({"n": 10, "seed": "1"}, TypeError),
+        ({"n": 10, "seed": np.bool_(False)}, TypeError),
+        ({"n": 10, "seed": 2**64}, ValueError),
         ({"n": 10, "threads": 0}, ValueError),
         ({"n": 10, "threads": 257}, ValueError),
         ({"n": 10, "threads": 2.0}, TypeError),
+        ({"n": 10, "threads": True}, TypeError),
         ({"n": 10, "separator": ""}, ValueError),
         ({"n": 10, "separator": 1}, TypeError),
     ],
