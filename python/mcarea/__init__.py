@@ -135,6 +135,8 @@ class Result:
     colour_picture  with colour=True: 200 x 200 x 3 numpy.uint8 RGB, the dots of counted cells
                     blue (0, 114, 178), the others orange (230, 159, 0), the outline black
     seconds         the run's wall time
+
+    The arrays are read-only, as the Result itself: array.copy() gives one to change.
     """
 
     n_text: str
@@ -232,6 +234,11 @@ def _separator(separator: object) -> Optional[str]:
 
 def _result(fields: dict) -> Result:
     error = fields.pop("error")
+    # A Result is frozen, its arrays with it: a picture changed in place would no longer be
+    # the run's.
+    for name in ("picture", "checkpoints", "colour_picture"):
+        if fields[name] is not None:
+            fields[name].flags.writeable = False
     result = Result(**fields)
     if error is not None:
         raise error_class(error[0])(error[1], result)

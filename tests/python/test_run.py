@@ -45,6 +45,20 @@ def test_run_is_the_batch_front_ends_run(cli_report, n_text, seed):
     assert np.array_equal(got.colour_picture, colour_picture)
 
 
+def test_a_results_arrays_are_read_only():
+    got = mcarea.run(1000, seed=1, checkpoints=True, colour=True)
+    for array in (got.picture, got.colour_picture, got.checkpoints):
+        with pytest.raises(ValueError, match="read-only"):
+            array[0] = array[1]
+    with pytest.raises(mcarea.EInvalidOp) as raised:
+        mcarea.run(0, seed=1)
+    with pytest.raises(ValueError, match="read-only"):
+        raised.value.result.picture[0, 0] = 7
+    mine = got.picture.copy()
+    mine[0, 0] = 7
+    assert got.picture[0, 0] != 7
+
+
 def test_an_int_is_read_as_its_decimal_text():
     assert mcarea.run(1000, seed=1).s_text == mcarea.run("1000", seed=1).s_text == "1.044"
     assert mcarea.run(np.int64(1000), seed=np.uint32(1)).n_text == "1000"
