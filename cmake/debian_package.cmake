@@ -64,7 +64,8 @@ batch front end, for scripts, is in the package mcarea-cli.")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "mcarea-cli (= ${PROJECT_VERSION})")
 # mcarea-cli --plot runs the plotter of this very release.
 set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS "mcarea (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation2")  # the face the window is laid out for
+# The face the window is laid out for, and the one mcarea-plot draws every text in.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 if(TARGET mcarea_python)
   # The compiled part is for the one Python version it was built against; NumPy carries its
   # results. Its compiled files are made at install and removed before removal, as Debian's own

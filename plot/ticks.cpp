@@ -89,6 +89,9 @@ std::string Significant(double v, int digits) {
 
 Axis LinearAxis(double low, double high, int ticks, bool whole) {
   Axis axis;
+  // A range beyond the doubles (an overflowing sum of the caller's) is held to them.
+  const auto finite = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kMax, kMax); };
+  low = finite(low), high = finite(high);
   if (!(low <= high)) std::swap(low, high);
   // The step: 1, 2 or 5 times a power of ten, from half the span so that it cannot overflow.
   double half_span = high / 2 - low / 2;

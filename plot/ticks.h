@@ -25,7 +25,8 @@ struct Axis {
 };
 
 // A linear axis over [low, high] widened to round ticks 1, 2 or 5 times a power of ten apart,
-// about `ticks` of them; whole steps only with `whole`. Any finite low <= high.
+// about `ticks` of them; whole steps only with `whole`. Any low and high: infinities are held to
+// the largest doubles, NaN taken as 0.
 [[nodiscard]] Axis LinearAxis(double low, double high, int ticks, bool whole = false);
 
 // A logarithmic axis over [low, high] (both > 0) widened to whole powers of ten, one tick each,

@@ -118,6 +118,36 @@ class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
                 self.assertIn(b"draw estimates with --histogram", got.stderr, kind)
                 self.assertEqual(got.stderr.count(b"\n"), 1, kind)
 
+    def test_no_text_is_elided_at_any_size(self):
+        trace = cli("--seed", "5", "--trace-density", "10", "--trace", "-", "1000000")
+        runs = cli("--seed", "1", "--repeat", "300", "--json", "1000")
+        svg = "{http://www.w3.org/2000/svg}"
+        # Whole, though the document may write a text in several runs of glyphs.
+        whole = {"": ["its 95% interval", "true value 0.9999", "S beyond the panel", "1.96 σ/√n",
+                      "n, the points so far"],
+                 "--histogram": ["300 runs", "true value 0.9999", "runs in the bin",
+                                 "normal curve for p = 0.49995: σ = 0.0316"]}
+        with tempfile.TemporaryDirectory() as cwd:
+            for size in ("200x200", "640x480", "800x600", "960x540", "1024x768", "1920x1080",
+                         "4000x200", "200x4000", "4000x4000"):
+                for kind, text in (("", trace), ("--histogram", runs)):
+                    args = [kind] if kind else []
+                    got = plot(*args, "--size", size, "-", "p.svg", stdin=text, cwd=cwd)
+                    self.assertEqual((got.returncode, got.stderr), (0, b""), (size, kind))
+                    root = xml.etree.ElementTree.fromstring(content(os.path.join(cwd, "p.svg")))
+                    shown = ["".join(t.itertext()).strip() for t in root.iter(svg + "text")]
+                    for t in shown:
+                        self.assertFalse("…" in t or "..." in t, (size, kind, t))
+                    joined = "".join(shown).replace(" ", "")
+                    for t in whole[kind]:
+                        self.assertIn(t.replace(" ", ""), joined, (size, kind))
+                    # The PNG is drawn from the same layout.
+                    got = plot(*args, "--size", size, "--scale", "1", "-", "p.png", stdin=text,
+                               cwd=cwd)
+                    self.assertEqual((got.returncode, got.stderr), (0, b""), (size, kind))
+                    self.assertEqual(read_png(content(os.path.join(cwd, "p.png")))[:2],
+                                     tuple(int(v) for v in size.split("x")))
+
     def test_a_trace_in_any_order_draws_the_same_plot(self):
         with tempfile.TemporaryDirectory() as cwd:
             lines = cli("--seed", "5", "--trace", "-", "100000").splitlines(keepends=True)
@@ -127,18 +157,43 @@ class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
             self.assertEqual(content(os.path.join(cwd, "a.svg")), content(os.path.join(cwd, "b.svg")))
 
     def test_a_title_is_text_in_the_svg_never_markup(self):
-        trace = cli("--seed", "1", "--trace", "-", "1000")
+        inputs = {"": cli("--seed", "1", "--trace", "-", "1000"),
+                  "--histogram": cli("--seed", "1", "--repeat", "20", "1000")}
         for title, shown in [('</title><script>alert(1)</script> & "x"',
                               '</title><script>alert(1)</script> & "x"'),
+                             ("<b>x</b>", "<b>x</b>"), ("&#1;", "&#1;"),
                              ("a\x01b\x1fc", "a\ufffdb\ufffdc")]:
-            with self.subTest(title=title), tempfile.TemporaryDirectory() as cwd:
-                got = plot("--title", title, "-", "p.svg", stdin=trace, cwd=cwd)
-                self.assertEqual(got.returncode, 0, got.stderr)
+            for kind, text in inputs.items():
+                with self.subTest(title=title, kind=kind), tempfile.TemporaryDirectory() as cwd:
+                    args = [kind] if kind else []
+                    got = plot(*args, "--title", title, "-", "p.svg", stdin=text, cwd=cwd)
+                    self.assertEqual(got.returncode, 0, got.stderr)
+                    root = xml.etree.ElementTree.fromstring(content(os.path.join(cwd, "p.svg")))
+                    svg = "{http://www.w3.org/2000/svg}"
+                    self.assertEqual(root.find(svg + "title").text, shown)
+                    self.assertEqual(list(root.iter(svg + "script")), [])
+                    texts = ["".join(t.itertext()).strip() for t in root.iter(svg + "text")]
+                    self.assertIn(shown, texts)
+                    # Drawn in the regular face only: no markup made any of it bold.
+                    weights = {t.get("font-weight") for t in root.iter(svg + "text")} | {
+                        g.get("font-weight") for g in root.iter(svg + "g")}
+                    self.assertNotIn("bold", weights)
+                    self.assertFalse({w for w in weights if w and w.isdigit() and int(w) > 400})
+
+    def test_a_long_title_costs_no_more_than_a_short_one(self):
+        if SANITIZED:
+            self.skipTest("the sanitizers need more address space than the limit leaves")
+        trace = cli("--seed", "1", "--trace", "-", "1000")
+        estimates = cli("--seed", "1", "--repeat", "20", "1000")
+        with tempfile.TemporaryDirectory() as cwd:
+            for args, text in (([], trace), (["--histogram"], estimates)):
+                got = plot(*args, "--title", "long title " * 10000, "-", "p.svg", stdin=text,
+                           cwd=cwd, limit=limited(resource.RLIMIT_AS, 400 << 20))
+                self.assertEqual((got.returncode, got.stderr), (0, b""), args)
                 root = xml.etree.ElementTree.fromstring(content(os.path.join(cwd, "p.svg")))
-                svg = "{http://www.w3.org/2000/svg}"
-                self.assertEqual(root.find(svg + "title").text, shown)
-                self.assertEqual(list(root.iter(svg + "script")), [])
-                self.assertIn(shown, ["".join(t.itertext()).strip() for t in root.iter(svg + "text")])
+                lines = [t for t in root.iter("{http://www.w3.org/2000/svg}text")
+                         if "".join(t.itertext()).startswith("long title")]
+                self.assertTrue(1 <= len(lines) <= 3, len(lines))
 
     def test_png_is_true_colour_at_the_size_asked_for(self):
         with tempfile.TemporaryDirectory() as cwd:

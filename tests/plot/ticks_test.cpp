@@ -61,6 +61,19 @@ TEST(PlotTicks, ExtremeRangesStayFiniteAndReadable) {
   }
 }
 
+// An overflowed range (a histogram's height from a huge bin, say) is drawn, held to the doubles.
+TEST(PlotTicks, RangesBeyondTheDoublesAreHeldToThem) {
+  const double max = std::numeric_limits<double>::max(), inf = HUGE_VAL;
+  for (const auto& [low, high] : {std::pair{0.0, inf}, std::pair{-inf, 1.0}, std::pair{-inf, inf},
+                                  std::pair{std::nan(""), 1.0}}) {
+    const plot::Axis axis = plot::LinearAxis(low, high, 6);
+    ASSERT_FALSE(axis.ticks.empty()) << low << " " << high;
+    EXPECT_TRUE(std::isfinite(axis.low) && std::isfinite(axis.high));
+    EXPECT_EQ(axis.high, high == inf ? max : axis.high);
+    EXPECT_EQ(axis.low, low == -inf ? -max : axis.low);
+  }
+}
+
 TEST(PlotTicks, LogAxesMarkEveryPowerOfTen) {
   EXPECT_EQ(Labels(plot::LogAxis(1, 1e6)),
             (LabelList{"1", "10", "100", "1000", "10⁴", "10⁵", "10⁶"}));
