@@ -34,6 +34,11 @@ int TraceDensity(const cli::StudyOptions& study) {
   return study.trace_density.value_or(study::kCoarseCheckpoints);
 }
 
+// The decimal separator of S, and so of every figure --stats prints.
+std::string Separator(const cli::CliOptions& options) {
+  return options.separator ? *options.separator : platform::LocaleDecimalSeparator();
+}
+
 study::Request RequestFor(const cli::CliOptions& options) {
   study::Request request;
   request.n_text = options.n_text;
@@ -41,7 +46,7 @@ study::Request RequestFor(const cli::CliOptions& options) {
   // count as the window does: scripts start many runs in the same millisecond.
   request.seed = options.seed;
   request.threads = options.threads.value_or(0);
-  request.separator = options.separator ? *options.separator : platform::LocaleDecimalSeparator();
+  request.separator = Separator(options);
   const cli::StudyOptions& study = options.study;
   // A plot wants a smooth curve; the trace file keeps its rows unless asked for more. The dense
   // series holds the coarse one, so one series serves both.
@@ -158,7 +163,7 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
     return status;
   }
   if (status != 0 || study.trace == "-") return status;
-  out.Out(cli::RunText(run, options.stats));
+  out.Out(cli::RunText(run, options.stats, Separator(options)));
   return 0;
 }
 
@@ -184,7 +189,8 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
   // The plot comes first, so that the summary can say whether it was made.
   const std::optional<base::Error> study_error = PlotSeries(options.study, result);
   if (study_error) out.Error(study_error->message);
-  out.Out(cli::SeriesSummaryText(result, options.json, options.stats, study_error));
+  out.Out(
+      cli::SeriesSummaryText(result, options.json, options.stats, study_error, Separator(options)));
   return study_error ? 1 : 0;
 }
 

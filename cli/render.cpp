@@ -1,31 +1,38 @@
 #include "cli/render.h"
 
-#include <cstdio>
+#include <charconv>
 #include <utility>
 
 #include "cli/json_report.h"
 
 namespace cli {
 
-std::string StatsNumber(double value) {
+std::string StatsNumber(double value, std::string_view separator) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
+  // As printf's %.6g in the C locale, whatever the process's locale.
+  const auto made = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  std::string number(text, made.ptr);
+  if (const std::size_t point = number.find('.'); point != std::string::npos) {
+    number.replace(point, 1, separator);
+  }
+  return number;
 }
 
-std::string RunText(const study::Run& run, bool stats) {
+std::string RunText(const study::Run& run, bool stats, std::string_view separator) {
+  const auto number = [&](double value) { return StatsNumber(value, separator); };
   std::string text = run.s_text.value_or("") + "\n";
   if (!stats) return text;
   const std::optional<study::EstimateSummary>& e = run.estimate;
   text += "N: " + std::to_string(run.n.value_or(0)) + "\n";
   text += "M: " + std::to_string(run.m.value_or(0)) + "\n";
   text += "seed: " + (run.seed ? std::to_string(*run.seed) : std::string("none")) + "\n";
-  text += "standard error: " + (e ? StatsNumber(e->standard_error) : "undefined") + "\n";
-  text += "95% interval: " +
-          (e ? StatsNumber(e->ci95_low) + " ... " + StatsNumber(e->ci95_high) : "undefined") + "\n";
-  text += "deviation: " + (e ? StatsNumber(e->deviation) : "undefined") + "\n";
+  text += "standard error: " + (e ? number(e->standard_error) : "undefined") + "\n";
+  text +=
+      "95% interval: " + (e ? number(e->ci95_low) + " ... " + number(e->ci95_high) : "undefined") +
+      "\n";
+  text += "deviation: " + (e ? number(e->deviation) : "undefined") + "\n";
   text += "cells hit: " + std::to_string(run.cells_hit.value_or(0)) + "\n";
-  text += "time: " + StatsNumber(run.seconds) + " s\n";
+  text += "time: " + number(run.seconds) + " s\n";
   return text;
 }
 
@@ -34,7 +41,8 @@ std::string RepeatLine(const study::Run& run, bool json) {
 }
 
 std::string SeriesSummaryText(const study::Result& result, bool json, bool stats,
-                              const std::optional<base::Error>& study_error) {
+                              const std::optional<base::Error>& study_error,
+                              std::string_view separator) {
   const std::optional<study::RepeatSummary>& summary = result.summary;
   const std::pair<const char*, double study::RepeatSummary::*> figures[] = {
       {"mean", &study::RepeatSummary::mean},
@@ -69,20 +77,37 @@ std::string SeriesSummaryText(const study::Result& result, bool json, bool stats
       if (label == "expected_sd") label = "expected standard deviation";
       text += label;
       text += ": ";
-      text += summary ? StatsNumber((*summary).*member) : "undefined";
+      text += summary ? StatsNumber((*summary).*member, separator) : "undefined";
       text += '\n';
     }
-    text += "time: " + StatsNumber(result.seconds) + " s\n";
+    text += "time: " + StatsNumber(result.seconds, separator) + " s\n";
   }
   return text;
 }
 
+namespace {
+
+// A count for a slide: its digits grouped by three with a space from five digits on, as the
+// plots' axes write them ("1000", "1 000 000").
+std::string Grouped(std::int64_t count) {
+  const std::string digits = std::to_string(count);
+  if (digits.size() < 5) return digits;
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+}  // namespace
+
 std::string PlotTitle(const study::Result& result) {
   const study::Run& run = result.run;
-  std::string title = "N = " + std::to_string(run.n.value_or(0));
+  std::string title = "N = " + Grouped(run.n.value_or(0));
   const std::string seed = std::to_string(run.seed.value_or(0));
   if (result.runs > 1) {
-    return title + ", " + std::to_string(result.runs) + " runs, seeds from " + seed;
+    return title + ", " + Grouped(result.runs) + " runs, seeds from " + seed;
   }
   return title + ", seed " + seed;
 }

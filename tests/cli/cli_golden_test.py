@@ -205,7 +205,7 @@ CASES = {
 
 def normalized(text, args):
     text = re.sub(r'"seconds":[0-9.e+-]+', '"seconds":T', text)
-    text = re.sub(r"time: [0-9.e+-]+ s", "time: T s", text)
+    text = re.sub(r"time: [0-9][^ \n]* s", "time: T s", text)  # with any decimal separator
     if "--threads" not in " ".join(args):
         text = re.sub(r'"threads":[0-9]+', '"threads":K', text)
     # The progress bar's figures depend on the moment it is drawn; it is drawn, then cleared.

@@ -2,7 +2,9 @@
 """mcarea-cli --json: one valid JSON object on standard output for every run, whatever bytes N
 holds, with the same S, seed and exit status as the plain output."""
 import json
+import os
 import random
+import re
 import subprocess
 import sys
 import unittest
@@ -95,6 +97,20 @@ class JsonOutput(unittest.TestCase):
         self.assertEqual(report["S"], report["S"].replace(".", ""))
         self.assertIn(",", report["S"])
         self.assertEqual(report["S_value"], float(report["S"].replace(",", ".")))
+
+    def test_stats_have_one_separator_through_the_whole_text(self):
+        for args, env in ((["--separator", ","], {}), (["--separator", "\u00b7"], {}),
+                          ([], {"LC_ALL": "de_DE.UTF-8"})):
+            separator = args[1] if args else ","
+            for extra in (["--stats"], ["--repeat", "3", "--stats"]):
+                got = subprocess.run([CLI, "--seed", "1", *args, *extra, "1000"],
+                                     capture_output=True, text=True, timeout=60,
+                                     env={**os.environ, **env})
+                self.assertEqual(got.returncode, 0, got.stderr)
+                numbers = re.findall(r"[0-9]+[^0-9 \n][0-9]+", got.stdout)
+                self.assertGreater(len(numbers), 4, got.stdout)
+                for number in numbers:
+                    self.assertIn(separator, number, (args, extra, got.stdout))
 
     def test_failures_name_class_and_message_with_exit_code_1(self):
         cases = [
