@@ -354,7 +354,7 @@ class WineSession(unittest.TestCase):
 
 
 class ErrorBoxOnASmallScreen(WineSession):
-    SCREEN = "800x600"
+    SCREEN = "640x480"
 
     def test_a_text_taller_than_the_screen_scrolls_and_both_buttons_work(self):
         program = self.start()
@@ -364,20 +364,23 @@ class ErrorBoxOnASmallScreen(WineSession):
         program.keys("space")
         box = program.dialog()
         self.assertIsNotNone(box, "no error dialog")
+        # Its width is held to the screen as its height is, the scroll bar within it.
+        screen_width, screen_height = map(int, self.SCREEN.split("x"))
         left, top, width, height = box["outer"]
-        self.assertTrue(0 <= left and left + width <= 800 and 0 <= top and top + height <= 600,
-                        f"the box {box['outer']} is not on the 800 x 600 screen")
+        self.assertTrue(0 <= left and left + width <= screen_width and 0 <= top and
+                        top + height <= screen_height,
+                        f"the box {box['outer']} is not on the {self.SCREEN} screen")
         texts = [c for c in box["children"] if c["text"].startswith('"7777')]
         self.assertEqual(len(texts), 1)
         self.assertEqual(texts[0]["text"], message)
         self.assertTrue(texts[0]["style"] & 0x00200000, "the text has no scroll bar")  # WS_VSCROLL
         buttons = {c["text"]: c for c in box["children"] if c["class"] == "Button"}
         self.assertEqual(list(buttons), ["&OK", "Cancel"])
-        for button in buttons.values():
-            x, y, w, h = button["bounds"]
+        for child in [texts[0], *buttons.values()]:
+            x, y, w, h = child["bounds"]
             self.assertTrue(x >= 0 and y >= 0 and x + w <= box["client"][2] and
-                            y + h <= box["client"][3], f"{button['text']} outside the box")
-        program.screenshot(os.path.join(WORK, "long_error_box_800x600.png"))
+                            y + h <= box["client"][3], f"{child['text'][:10]} outside the box")
+        program.screenshot(os.path.join(WORK, f"long_error_box_{self.SCREEN}.png"))
 
         def click(name):
             x, y, w, h = buttons[name]["bounds"]

@@ -1,7 +1,7 @@
 // The Win32 widget set's error box: a dialog of our own in the system message box's form (error
 // icon, the text, "&OK" and "Cancel"), so that its button texts do not follow the system's
-// language, O is OK's accelerator, and a long text is broken into lines within the screen. A
-// text taller than the work area scrolls inside the box, so the box and its buttons stay on it.
+// language, O is OK's accelerator, and a long text is broken into lines within the screen's width.
+// A text taller than the work area scrolls inside the box, so the box and its buttons stay on it.
 #include <windows.h>
 
 #include <algorithm>
@@ -121,7 +121,10 @@ void LayOut(HWND dialog, const BoxTexts& texts) {
   const int gap = k * kGap;
   const int icon = GetSystemMetrics(SM_CXICON);
   const int room = (work.right - work.left) - frame_width - 3 * margin - icon;
-  const SIZE text = TextSize(dialog, texts.text, std::clamp(room, 100 * k, k * kWidestText));
+  const auto widest = [&](int beside) {
+    return std::clamp(room - beside, 100 * k, k * kWidestText);
+  };
+  SIZE text = TextSize(dialog, texts.text, widest(0));
 
   const SIZE ok = TextSize(dialog, L"OK", 1000);
   const SIZE cancel = TextSize(dialog, L"Cancel", 1000);
@@ -132,6 +135,9 @@ void LayOut(HWND dialog, const BoxTexts& texts) {
   const int room_for_text =
       (work.bottom - work.top) - (frame.bottom - frame.top) - (3 * margin + button_height);
   const bool scrolls = text.cy > std::max(room_for_text, icon);
+  // The scroll bar takes its width from the text's, so that the box stays as wide as the screen
+  // at most; the text broken into narrower lines is only taller, and still scrolls.
+  if (scrolls) text = TextSize(dialog, texts.text, widest(GetSystemMetrics(SM_CXVSCROLL)));
   const int text_width = text.cx + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0);
   const int text_height = scrolls ? std::max(room_for_text, icon) : text.cy;
   if (scrolls) MakeTextScroll(dialog, texts.text);
