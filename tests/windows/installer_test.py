@@ -5,6 +5,7 @@ shortcut, no registry key, PATH as it was.
 
 usage: installer_test.py SETUP_EXE ZIP LINUX_CLI WORK_DIR BUILT_MCAREA_EXE"""
 
+import getpass
 import glob
 import ntpath
 import os
@@ -23,6 +24,10 @@ VERSION = NAME.split("-")[1]
 FILES = ["CHANGELOG.txt", "LICENSE.txt", "README.txt", "mcarea-cli.exe", "mcarea.exe"]
 UNINSTALL = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\mcarea"
 MACHINE_ENVIRONMENT = r"HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
+USER_FOLDER = f"C:\\users\\{getpass.getuser()}\\AppData\\Local\\Programs\\mcarea"
+MACHINE_FOLDER = "C:\\Program Files\\mcarea"
+LONGEST = 1023  # characters in a string of Debian's makensis (NSIS_MAX_STRLEN 1024)
+PATH_LEFT_ALONE = 3  # setup's exit status when it could not add the folder to PATH
 
 
 def wine(*args, timeout=120):
@@ -41,6 +46,23 @@ def registry(key, value=None):
         if len(parts) == 3 and parts[1].startswith("REG_"):
             found[parts[0]] = (parts[1], parts[2])
     return found
+
+
+def path_of_length(length):
+    """A PATH of exactly this many characters: folders of 10 and one that makes up the rest."""
+    entries, size = [], -1
+    while size + 11 <= length - 11:
+        entries.append(f"C:\\p\\{len(entries):05d}")
+        size += 11
+    entries.append("C:\\" + "x" * (length - size - 4))
+    value = ";".join(entries)
+    assert len(value) == length, (len(value), length)
+    return value
+
+
+def set_path(key, value):
+    code, _, err = wine("reg", "add", key, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", value, "/f")
+    assert code == 0, err
 
 
 def unix_path(windows_path):
@@ -75,9 +97,9 @@ class InstallerUnderWine(unittest.TestCase):
         wine_session.stop_wineserver(PREFIX)
         shutil.rmtree(PREFIX, ignore_errors=True)
 
-    def install(self, *options):
+    def install(self, *options, status=0):
         code, _, err = wine(SETUP, "/S", *options)
-        self.assertEqual(code, 0, err)
+        self.assertEqual(code, status, err)
 
     def uninstall(self, root):
         # The uninstaller runs from a copy of itself and returns at once: wait for its end.
@@ -168,10 +190,51 @@ class InstallerUnderWine(unittest.TestCase):
         long_path = ";".join(f"C:\\tools\\t{i:03d}" for i in range(100))
         wine("reg", "add", "HKCU\\Environment", "/v", "Path", "/t", "REG_EXPAND_SZ", "/d",
              long_path, "/f")
-        self.install("/CurrentUser", "/PATH")
+        self.install("/CurrentUser", "/PATH", status=PATH_LEFT_ALONE)
         self.assertEqual(registry("HKCU\\Environment", "Path")["Path"][1], long_path)
         self.uninstall("HKCU")
         self.assertEqual(registry("HKCU\\Environment", "Path")["Path"][1], long_path)
+        self.assertEqual(self.leftovers(), [])
+        # The user's Programs folder, which setup made for it, went with it; one that was there
+        # before stays.
+        programs = unix_path(ntpath.dirname(USER_FOLDER))
+        self.assertFalse(os.path.exists(programs), "the empty Programs folder was left")
+        os.makedirs(programs)
+        self.install("/CurrentUser")
+        self.uninstall("HKCU")
+        self.assertTrue(os.path.isdir(programs), "a Programs folder of the user's own went")
+        os.rmdir(programs)
+
+    def test_paths_of_700_to_1100_characters(self):
+        # The folder goes on PATH whenever PATH with it fits the installer's strings; whatever
+        # setup added, the uninstaller takes away again; a PATH too long is left alone and said
+        # so by the exit status. User and machine PATH alike.
+        machine_path = registry(MACHINE_ENVIRONMENT, "Path")["Path"][1]
+        self.addCleanup(set_path, MACHINE_ENVIRONMENT, machine_path)
+        for key, root, mode, folder in (("HKCU\\Environment", "HKCU", "/CurrentUser", USER_FOLDER),
+                                        (MACHINE_ENVIRONMENT, "HKLM", "/AllUsers", MACHINE_FOLDER)):
+            fits = LONGEST - len(";" + folder)
+            for length in (700, 717, 760, fits, fits + 1, 1100):
+                with self.subTest(root=root, length=length):
+                    before = path_of_length(length)
+                    set_path(key, before)
+                    self.install(mode, "/PATH",
+                                 status=0 if length <= fits else PATH_LEFT_ALONE)
+                    after = registry(key, "Path")["Path"][1]
+                    self.assertEqual(after, before + ";" + folder if length <= fits else before)
+                    self.uninstall(root)
+                    self.assertEqual(registry(key, "Path")["Path"][1], before)
+        # PATH grown by others after setup: removed from a PATH of LONGEST characters; beyond,
+        # left alone by the uninstaller (which says so in its details).
+        set_path("HKCU\\Environment", "C:\\tools")
+        for length, removed in ((LONGEST, True), (LONGEST + 1, False)):
+            with self.subTest(grown_to=length):
+                self.install("/CurrentUser", "/PATH")
+                grown = path_of_length(length - len(";" + USER_FOLDER))
+                set_path("HKCU\\Environment", grown + ";" + USER_FOLDER)
+                self.uninstall("HKCU")
+                self.assertEqual(registry("HKCU\\Environment", "Path")["Path"][1],
+                                 grown if removed else grown + ";" + USER_FOLDER)
         self.assertEqual(self.leftovers(), [])
 
 
