@@ -4,7 +4,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 #include <algorithm>
 #include <filesystem>
 
@@ -211,9 +213,9 @@ TEST_F(WindowTest, ErrorBoxShowsCaptionIconPlainTextAndOkBeforeCancel) {
 // However long the text of N, the box fits the screen and shows the whole message: a word
 // longer than a line is broken inside, the text itself stays as it is.
 TEST_F(WindowTest, LongTextsOfNAreShownWholeInABoxOnTheScreen) {
-  for (const std::string& n_text :
-       {std::string(300, '7'), std::string(3000, 'x'),
-        "one two " + std::string(200, 'y') + " three", std::string(30000, '9')}) {
+  for (const std::string& n_text : {std::string(300, '7'), std::string(3000, 'x'),
+                                    "one two " + std::string(200, 'y') + " three",
+                                    std::string(30000, '9'), std::string(300000, '8')}) {
     SCOPED_TRACE(n_text.size());
     QRect box_geometry, text_geometry, screen;
     int needed_height = 0, lowest_ink = -1, rightmost_ink = -1;
@@ -240,6 +242,10 @@ TEST_F(WindowTest, LongTextsOfNAreShownWholeInABoxOnTheScreen) {
       screen = box->screen()->availableGeometry();
       needed_height = text->heightForWidth(text->width());
       shown_text = box->text();
+      if (scrolls) {
+        QTest::keyClick(box, Qt::Key_Return);
+        return;
+      }
       const QImage ink = text->grab().toImage();
       const QRgb background = box->palette().window().color().rgb();
       for (int y = 0; y < ink.height(); ++y) {
@@ -264,6 +270,52 @@ TEST_F(WindowTest, LongTextsOfNAreShownWholeInABoxOnTheScreen) {
     // The last line ("Press Cancel ...") is drawn at the bottom, nothing past the right edge.
     EXPECT_GT(lowest_ink, text_geometry.height() - 16);
     EXPECT_LT(rightmost_ink, text_geometry.width());
+  }
+}
+
+// The box lays its text out line by line, and breaks each line where a layout of the whole text
+// would: the same pixels, for words longer than a line, words that just fit and line breaks.
+TEST_F(WindowTest, TheBoxBreaksItsLinesAsOneLayoutOfTheWholeTextWould) {
+  for (const std::string& n_text :
+       {"one two " + std::string(200, 'y') + " three", std::string(2000, 'x'),
+        "a " + std::string(97, 'W') + " b  c " + std::string(61, 'i') + "\t" +
+            std::string(300, '.') + " d",
+        std::string(40, ' ') + "e" + std::string(700, ' ') + "f"}) {
+    SCOPED_TRACE(n_text.substr(0, 40));
+    QImage drawn, expected;
+    auto* timer = new QTimer(qApp);  // deletes itself once done
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      QTest::qWait(20);
+      auto* text = box->findChild<QWidget*>("mcarea_message_text");
+      ASSERT_NE(text, nullptr);
+      drawn = text->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      expected = QImage(drawn.size(), QImage::Format_RGB32);
+      expected.fill(box->palette().window().color());
+      QTextLayout whole(box->text().replace('\n', QChar::LineSeparator), text->font());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      whole.setTextOption(option);
+      whole.beginLayout();
+      double top = 0;
+      for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+        line.setLineWidth(text->width());
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+      }
+      whole.endLayout();
+      QPainter painter(&expected);
+      painter.setPen(box->palette().color(QPalette::WindowText));
+      whole.draw(&painter, QPointF(0, 0));
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer->start(5);
+    RunWith(n_text);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_TRUE(drawn == expected) << drawn.width() << "x" << drawn.height();
   }
 }
 

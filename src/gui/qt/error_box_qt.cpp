@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "gui/widget_set.h"
 
@@ -36,6 +38,12 @@ class OkFirstStyle : public QProxyStyle {
 // The message, shown whole: lines break between words and, where a word is longer than a line
 // (the user's text of N can be one long word), inside it. The box's own label only breaks
 // between words, and a long word then runs past the screen's edge.
+//
+// The toolkit, breaking a line inside a word, first looks for the word's end: over a text of one
+// long word that makes the layout quadratic in its length (a 300,000-character word took most of
+// a minute). So each line is laid out alone, from a stretch of the text only a little longer
+// than the line before; a stretch that the line fills whole is doubled and laid out again, so
+// every line ends where a layout of the whole text would end it.
 class MessageText : public QWidget {
  public:
   MessageText(QString text, int widest) : text_(std::move(text)), widest_(widest) {
@@ -52,49 +60,90 @@ class MessageText : public QWidget {
   }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
-    QTextLayout layout(text_, font());
-    return static_cast<int>(std::ceil(Lay(layout, width).height));
+    const std::vector<Line>& lines = LinesFor(width);
+    return lines.empty() ? 0 : static_cast<int>(std::ceil(lines.back().top + lines.back().height));
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QTextLayout layout(text_, font());
-    Lay(layout, width());
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    layout.draw(&painter, QPointF(0, 0));
+    const QRect exposed = event->rect();
+    for (const Line& line : LinesFor(width())) {
+      if (line.top + line.height < exposed.top() || line.top > exposed.bottom() + 1) continue;
+      QTextLayout layout(text_.mid(line.start, line.length), font());
+      layout.setTextOption(kWrap);
+      layout.beginLayout();
+      QTextLine laid = layout.createLine();
+      laid.setLineWidth(std::max(width(), 1));
+      layout.endLayout();
+      layout.draw(&painter, QPointF(0, line.top));
+    }
   }
 
  private:
-  struct Extent {
-    double height = 0;  // of all the lines
-    double widest = 0;  // the longest line's natural width
-  };
-  // Breaks the text into lines of at most `width` pixels, the way `wrap` allows.
-  static Extent Lay(QTextLayout& layout, double width,
-                    QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere) {
+  static inline const QTextOption kWrap = [] {
     QTextOption option;
-    option.setWrapMode(wrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    Extent extent;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(std::max(width, 1.0));
-      line.setPosition(QPointF(0, extent.height));
-      extent.height += line.height();
-      extent.widest = std::max(extent.widest, line.naturalTextWidth());
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+  }();
+  struct Line {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    double top = 0;
+    double height = 0;
+  };
+
+  // The lines of the text at `width` pixels, kept for the last width asked for.
+  const std::vector<Line>& LinesFor(int width) const {
+    if (width == laid_width_) return lines_;
+    lines_.clear();
+    laid_width_ = width;
+    const qsizetype end = text_.size();
+    qsizetype stretch = 64;
+    double top = 0;
+    for (qsizetype start = 0; start < end;) {
+      for (;;) {
+        const qsizetype taken = std::min(stretch, end - start);
+        QTextLayout layout(text_.mid(start, taken), font());
+        layout.setTextOption(kWrap);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::max(width, 1));
+        layout.endLayout();
+        const qsizetype length = line.textLength();
+        if (length < taken || start + taken == end) {
+          lines_.push_back({start, std::max<qsizetype>(length, 1), top, line.height()});
+          top += line.height();
+          start += lines_.back().length;
+          stretch = std::max<qsizetype>(64, 2 * length + 16);
+          break;
+        }
+        stretch *= 2;
+      }
     }
-    layout.endLayout();
-    return extent;
+    return lines_;
   }
   // The width the text takes when only its own line breaks end its lines.
   int NaturalWidth() const {
     QTextLayout layout(text_, font());
-    return static_cast<int>(std::ceil(Lay(layout, 1e7, QTextOption::ManualWrap).widest));
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(1e7);
+      widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(widest));
   }
 
   QString text_;
   int widest_;
+  mutable int laid_width_ = -1;
+  mutable std::vector<Line> lines_;
 };
 
 // Puts the message widget where the box's label stands; the label keeps the text (the box's
