@@ -464,7 +464,7 @@ namespace estimation {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using SeriesDone = std::function<void(std::span<const SeededRunDone>)>;
+using SeriesDone = SeriesBatchDone;
 
 // Below this many points a run's fixed work (its seeding and first block) outweighs its points:
 // side by side in the lanes even when some workers then have no group.
@@ -508,14 +508,16 @@ void SampleInLanes(const SamplingKernel& kernel, std::uint32_t first_seed, std::
   const int lanes = kernel.lanes;
   const std::int64_t groups = (count + lanes - 1) / lanes;
   const std::int64_t points_per_group = std::max<std::int64_t>(1, std::int64_t{n} * lanes);
+  std::int64_t most_groups = kMaxBatchGroups;
+  if (series.max_batch_runs > 0) most_groups = std::min(most_groups, series.max_batch_runs / lanes);
   const std::int64_t batch_groups = std::clamp<std::int64_t>(
       std::min(kBatchPoints / points_per_group, groups / (4 * std::int64_t{workers})), 1,
-      kMaxBatchGroups);
+      std::max<std::int64_t>(1, most_groups));
   const std::int64_t batches = (groups + batch_groups - 1) / batch_groups;
   const int threads = static_cast<int>(std::clamp<std::int64_t>(batches, 1, workers));
   std::atomic<std::int64_t> next{0};
   SeriesWorkers run;
-  run.Run(threads, [&](int) {
+  run.Run(threads, [&](int worker) {
     const auto work = std::make_unique<LaneWorkspace>();
     std::array<SeededRunDone, kMaxLanes * kMaxBatchGroups> runs;
     LaneCounts counts{};
@@ -544,7 +546,8 @@ void SampleInLanes(const SamplingKernel& kernel, std::uint32_t first_seed, std::
           options.points_done->fetch_add(std::int64_t{n} * used, std::memory_order_relaxed);
         }
       }
-      done(std::span<const SeededRunDone>(runs.data(), static_cast<std::size_t>(end - first)));
+      done(worker,
+           std::span<const SeededRunDone>(runs.data(), static_cast<std::size_t>(end - first)));
     }
   });
 }
@@ -558,7 +561,7 @@ void SampleOneByOne(std::uint32_t first_seed, std::int64_t count, std::int32_t n
   each.threads = std::max(1, workers / threads);
   std::atomic<std::int64_t> next{0};
   SeriesWorkers run;
-  run.Run(threads, [&](int) {
+  run.Run(threads, [&](int worker) {
     const auto dots = std::make_unique<DotField>();
     for (;;) {
       const std::int64_t i = next.fetch_add(1, std::memory_order_relaxed);
@@ -573,7 +576,7 @@ void SampleOneByOne(std::uint32_t first_seed, std::int64_t count, std::int32_t n
       r.hits = result.hits;
       r.workers = result.workers;
       r.cells_hit = static_cast<int>(dots->Count());
-      done(std::span<const SeededRunDone>(&r, 1));
+      done(worker, std::span<const SeededRunDone>(&r, 1));
     }
   });
 }
@@ -594,11 +597,15 @@ void SampleSeededRunBatches(std::uint32_t first_seed, std::int64_t count, std::i
   }
 }
 
+int SeriesThreads(const EngineOptions& options) {
+  return ThreadsFor(options);
+}
+
 void SampleSeededRuns(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
                       const EngineOptions& options,
                       const std::function<void(const SeededRunDone&)>& done) {
   SampleSeededRunBatches(first_seed, count, n, options, SeriesOptions{},
-                         [&](std::span<const SeededRunDone> runs) {
+                         [&](int, std::span<const SeededRunDone> runs) {
                            for (const SeededRunDone& r : runs) done(r);
                          });
 }

@@ -65,8 +65,10 @@ SeededRunResult SampleSeededRun(std::uint32_t seed, std::int32_t n, DotField& do
 // taking batches of groups from a shared counter; with few long runs, each worker takes the next
 // run not yet taken, and with fewer runs than workers each run samples on several. done is
 // called on the worker's thread with each batch of consecutive runs as it ends, the batches in
-// any order (it may wait, to keep its caller's order); an exception from it, or a want of
-// memory, stops the other workers and is raised here once they have stopped. A stop flag in the
+// any order (it may wait, to keep its caller's order), with the worker's number (0 ..
+// SeriesThreads(options) - 1, the same for every batch of one worker, so that a caller may keep
+// state per worker without a lock); an exception from it, or a want of memory, stops the other
+// workers and is raised here once they have stopped. A stop flag in the
 // options, once set, also ends the series: no worker takes another batch. Nothing is allocated
 // per run: each worker's memory is made once.
 struct SeededRunDone {
@@ -79,10 +81,16 @@ struct SeededRunDone {
 };
 struct SeriesOptions {
   bool count_cells = true;  // whether cells_hit is counted (it costs a bitmap mark a point)
+  // At most this many runs a batch (0: as many as suit the work), for a caller that holds the
+  // batches of all workers at once.
+  std::int64_t max_batch_runs = 0;
 };
+using SeriesBatchDone = std::function<void(int worker, std::span<const SeededRunDone> runs)>;
 void SampleSeededRunBatches(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
                             const EngineOptions& options, const SeriesOptions& series,
-                            const std::function<void(std::span<const SeededRunDone>)>& done);
+                            const SeriesBatchDone& done);
+// The most workers a series with these options has.
+int SeriesThreads(const EngineOptions& options);
 // The same, done called once a run, with its cells counted.
 void SampleSeededRuns(std::uint32_t first_seed, std::int64_t count, std::int32_t n,
                       const EngineOptions& options,

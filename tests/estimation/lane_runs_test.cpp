@@ -96,8 +96,9 @@ TEST_P(LaneRunsTest, SeriesGivesEveryRunOfTheOneRunEngine) {
     std::vector<int> times_given(static_cast<std::size_t>(c.count), 0);
     std::mutex mutex;
     SampleSeededRunBatches(c.first_seed, c.count, c.n, options, SeriesOptions{},
-                           [&](std::span<const SeededRunDone> runs) {
+                           [&](int worker, std::span<const SeededRunDone> runs) {
                              std::lock_guard lock(mutex);
+                             ASSERT_LT(worker, SeriesThreads(options)) << where;
                              for (std::size_t k = 0; k < runs.size(); ++k) {
                                ASSERT_EQ(runs[k].index, runs[0].index + std::int64_t(k)) << where;
                                const auto i = static_cast<std::size_t>(runs[k].index);
@@ -134,7 +135,7 @@ TEST(LaneRuns, FailureOfTheCallerEndsTheSeries) {
   int batches_after = 0;
   bool thrown = false;
   EXPECT_THROW(SampleSeededRunBatches(1, 1000000, 10, options, SeriesOptions{},
-                                      [&](std::span<const SeededRunDone>) {
+                                      [&](int, std::span<const SeededRunDone>) {
                                         std::lock_guard lock(mutex);
                                         if (thrown) ++batches_after;
                                         if (!thrown) {
