@@ -85,11 +85,11 @@ std::string ReportJson(const study::Run& r, const std::optional<base::Error>& pi
   AppendOptional(out, "standard_error", figure(&study::EstimateSummary::standard_error));
   AppendOptional(out, "ci95_low", figure(&study::EstimateSummary::ci95_low));
   AppendOptional(out, "ci95_high", figure(&study::EstimateSummary::ci95_high));
-  AppendOptional(out, "deviation", NumberJson(r.deviation));
+  AppendOptional(out, "deviation", figure(&study::EstimateSummary::deviation));
   AppendOptional(out, "cells_hit", IntegerJson(r.cells_hit));
   AppendOptional(out, "seconds", JsonNumber(r.seconds));
   AppendOptional(out, "threads", std::to_string(r.workers));
-  AppendOptional(out, "error", ErrorObject(r.error));
+  AppendOptional(out, "error", r.status ? std::nullopt : ErrorObject(r.status.Failure()));
   AppendOptional(out, "picture_error", ErrorObject(picture_error));
   AppendOptional(out, "study_error", ErrorObject(study_error));
   out += '}';

@@ -25,7 +25,6 @@
 #include "platform/locale_separator.h"
 #include "platform/plotter.h"
 #include "platform/standard_output.h"
-#include "study/hit_colours.h"
 #include "study/study.h"
 
 namespace {
@@ -56,7 +55,7 @@ study::Request RequestFor(const cli::CliOptions& options) {
                                 study.plot ? study::kDenseCheckpoints : TraceDensity(study));
   }
   request.repeats = study.repeat.value_or(0);
-  request.classify_dots = study.hits_in_colour;
+  request.hits_in_colour = study.hits_in_colour;
   return request;
 }
 
@@ -76,22 +75,23 @@ base::Error StudyWriteError(std::string message) {
 // The trace file and the plot a single run was asked for; the first failure, if any. The plotter
 // is given its files after "--", so that a name that begins with "-" is a file to it too.
 std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
-                                           const study::Result& result) {
+                                           const study::SingleResult& result) {
+  const std::vector<study::Checkpoint>& checkpoints = result.run.checkpoints;
   if (study.trace && *study.trace != "-") {
     const base::Status written = platform::WriteFileAtomically(
-        *study.trace, cli::TraceText(cli::TraceRows(result.checkpoints, TraceDensity(study)),
+        *study.trace, cli::TraceText(cli::TraceRows(checkpoints, TraceDensity(study)),
                                      *cli::TraceFormatForFile(*study.trace)));
     if (!written) {
       return StudyWriteError("cannot write " + *study.trace + ": " + written.Failure().message);
     }
   }
-  if (study.plot && result.checkpoints.empty()) {
+  if (study.plot && checkpoints.empty()) {
     return StudyWriteError("cannot plot " + *study.plot + ": the run has no points");
   }
   if (study.plot) {
-    const base::Status plotted = platform::RunPlotter(
-        {"--title", cli::PlotTitle(result), "--", "-", *study.plot},
-        cli::TraceText(result.checkpoints, cli::TraceFormat::kCsv), PlotterLimit());
+    const base::Status plotted =
+        platform::RunPlotter({"--title", cli::PlotTitle(result.run), "--", "-", *study.plot},
+                             cli::TraceText(checkpoints, cli::TraceFormat::kCsv), PlotterLimit());
     if (!plotted) {
       return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);
     }
@@ -100,15 +100,16 @@ std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
 }
 
 // The histogram of a series' estimates, when one was asked for; its failure, if any.
-std::optional<base::Error> PlotSeries(const cli::StudyOptions& study, const study::Result& result) {
+std::optional<base::Error> PlotSeries(const cli::StudyOptions& study,
+                                      const study::SeriesResult& result) {
   if (!study.plot) return std::nullopt;
   if (!result.summary) {
     return StudyWriteError("cannot plot " + *study.plot + ": the runs have no points");
   }
-  const base::Status plotted =
-      platform::RunPlotter({"--histogram", "--points", std::to_string(result.run.n.value_or(1)),
-                            "--title", cli::PlotTitle(result), "--", "-", *study.plot},
-                           cli::EstimatesText(result), PlotterLimit());
+  const base::Status plotted = platform::RunPlotter(
+      {"--histogram", "--points", std::to_string(result.first.n.value_or(1)), "--title",
+       cli::PlotTitle(result.first, result.runs), "--", "-", *study.plot},
+      cli::EstimatesText(result), PlotterLimit());
   if (!plotted) {
     return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);
   }
@@ -119,29 +120,29 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
   cli::ProgressBar bar(options.Progress());
   study::Request request = RequestFor(options);
   request.progress = &bar.Progress();
-  const base::Result<study::Result> made = study::RunStudy(request);
+  const base::Result<study::SingleResult> made = study::RunStudy(request);
   bar.Stop();
   if (!made) {
     out.Error(made.Failure().message);
     return 1;
   }
-  const study::Result& result = made.Value();
+  const study::SingleResult& result = made.Value();
   const study::Run& run = result.run;
   const cli::StudyOptions& study = options.study;
-  if (run.error) out.Error(run.error->message);
+  if (!run.status) out.Error(run.status.Failure().message);
 
   // The picture is written also after a failed run; a failure to write it is reported beside the
   // run's own, never in its place.
   std::optional<base::Error> picture_error;
-  if (options.picture && result.picture) {
+  if (options.picture && run.picture) {
     const int scale = options.picture_scale.value_or(1);
     const auto write = [&](const picture::TBitmap& bitmap) {
       return scale > 1 ? cli::WritePicture(cli::ScalePicture(bitmap, scale), *options.picture)
                        : cli::WritePicture(bitmap, *options.picture);
     };
-    const base::Status written = study.hits_in_colour
-                                     ? write(study::ColourHits(*result.picture, result.dots))
-                                     : write(*result.picture);
+    const base::Status written = study.hits_in_colour && result.colour_picture
+                                     ? write(*result.colour_picture)
+                                     : write(*run.picture);
     if (!written) {
       picture_error = base::Error{"PictureWriteError", "cannot write " + *options.picture + ": " +
                                                            written.Failure().message};
@@ -149,15 +150,15 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
     }
   }
   std::optional<base::Error> study_error;
-  if (!run.error) {
+  if (run.status) {
     study_error = WriteStudyFiles(study, result);
     if (study_error) out.Error(study_error->message);
   }
   if (study.trace == "-") {
-    out.Out(cli::TraceText(cli::TraceRows(result.checkpoints, TraceDensity(study)),
+    out.Out(cli::TraceText(cli::TraceRows(run.checkpoints, TraceDensity(study)),
                            options.json ? cli::TraceFormat::kJsonLines : cli::TraceFormat::kCsv));
   }
-  const int status = run.error || picture_error || study_error ? 1 : 0;
+  const int status = !run.status || picture_error || study_error ? 1 : 0;
   if (options.json) {
     out.Out(cli::ReportJson(run, picture_error, study_error) + "\n");
     return status;
@@ -172,18 +173,19 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
   cli::ProgressBar bar(options.Progress());
   study::Request request = RequestFor(options);
   request.progress = &bar.Progress();
-  const base::Result<study::Result> made = study::RunStudy(request, [&](const study::Run& run) {
-    bar.WriteAbove([&] { out.Out(cli::RepeatLine(run, options.json)); });
-  });
+  const base::Result<study::SeriesResult> made =
+      study::RunSeries(request, [&](const study::Run& run) {
+        bar.WriteAbove([&] { out.Out(cli::RepeatLine(run, options.json)); });
+      });
   bar.Stop();
   if (!made) {
     out.Error(made.Failure().message);
     return 1;
   }
-  const study::Result& result = made.Value();
-  if (result.run.error) {
-    out.Error(result.run.error->message);
-    if (options.json) out.Out(cli::ReportJson(result.run, std::nullopt, std::nullopt) + "\n");
+  const study::SeriesResult& result = made.Value();
+  if (!result.first.status) {
+    out.Error(result.first.status.Failure().message);
+    if (options.json) out.Out(cli::ReportJson(result.first, std::nullopt, std::nullopt) + "\n");
     return 1;
   }
   // The plot comes first, so that the summary can say whether it was made.

@@ -40,7 +40,7 @@ std::string RepeatLine(const study::Run& run, bool json) {
   return (json ? ReportJson(run, std::nullopt, std::nullopt) : run.s_text.value_or("")) + "\n";
 }
 
-std::string SeriesSummaryText(const study::Result& result, bool json, bool stats,
+std::string SeriesSummaryText(const study::SeriesResult& result, bool json, bool stats,
                               const std::optional<base::Error>& study_error,
                               std::string_view separator) {
   const std::optional<study::RepeatSummary>& summary = result.summary;
@@ -102,17 +102,14 @@ std::string Grouped(std::int64_t count) {
 
 }  // namespace
 
-std::string PlotTitle(const study::Result& result) {
-  const study::Run& run = result.run;
+std::string PlotTitle(const study::Run& run, std::int64_t runs) {
   std::string title = "N = " + Grouped(run.n.value_or(0));
   const std::string seed = std::to_string(run.seed.value_or(0));
-  if (result.runs > 1) {
-    return title + ", " + Grouped(result.runs) + " runs, seeds from " + seed;
-  }
+  if (runs > 1) return title + ", " + Grouped(runs) + " runs, seeds from " + seed;
   return title + ", seed " + seed;
 }
 
-std::string EstimatesText(const study::Result& result) {
+std::string EstimatesText(const study::SeriesResult& result) {
   std::string text;
   for (const double s : result.estimates) text += JsonNumber(s) + '\n';
   return text;

@@ -26,14 +26,14 @@ std::string RepeatLine(const study::Run& run, bool json);
 // What follows the runs of a series: with --json the summary object (and why its plot could not
 // be made, or null), with --stats its lines, else nothing.
 // JSON's numbers always have a full stop; the --stats lines the separator.
-std::string SeriesSummaryText(const study::Result& result, bool json, bool stats,
+std::string SeriesSummaryText(const study::SeriesResult& result, bool json, bool stats,
                               const std::optional<base::Error>& study_error,
                               std::string_view separator = ".");
 
-// The plotter's title for a run, or for a series of runs.
-std::string PlotTitle(const study::Result& result);
+// The plotter's title for a run, or for a series of runs that begins with it.
+std::string PlotTitle(const study::Run& run, std::int64_t runs = 1);
 
 // The estimates of a series as the plotter reads them, one per line.
-std::string EstimatesText(const study::Result& result);
+std::string EstimatesText(const study::SeriesResult& result);
 
 }  // namespace cli

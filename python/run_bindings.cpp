@@ -18,7 +18,6 @@
 #include "picture/drawing_surface.h"
 #include "python/bindings.h"
 #include "python/interruptible.h"
-#include "study/hit_colours.h"
 #include "study/study.h"
 #include "study/summaries.h"
 #include "texts/number_texts.h"
@@ -45,12 +44,13 @@ std::int64_t PointsOf(const std::string& n_text, std::int64_t runs) {
 }
 
 // Makes the request with the GIL released; Ctrl-C stops it.
-study::Result Study(study::Request& request, const study::RepeatSink& sink = nullptr) {
+template <class Made>
+auto Study(study::Request& request, const Made& make) {
   std::atomic<bool> stop{false};
   request.stop = &stop;
-  std::optional<base::Result<study::Result>> made;
+  std::optional<decltype(make(request))> made;
   RunReleased(
-      [&] { made.emplace(study::RunStudy(request, sink)); }, stop,
+      [&] { made.emplace(make(request)); }, stop,
       PointsOf(request.n_text, std::max<std::int64_t>(request.repeats, 1)) >= kLongWorkPoints);
   if (!made->Ok()) RaiseRunError(made->Failure().class_name, made->Failure().message);
   return std::move(*made).Value();
@@ -95,7 +95,7 @@ py::object Checkpoints(const std::vector<study::Checkpoint>& checkpoints) {
   return rows;
 }
 
-py::dict RunFields(const study::Result& result, bool checkpoints, bool colour) {
+py::dict RunFields(const study::SingleResult& result, bool checkpoints, bool colour) {
   const study::Run& run = result.run;
   py::dict fields;
   fields["n_text"] = TextToPython(run.n_text);
@@ -110,17 +110,16 @@ py::dict RunFields(const study::Result& result, bool checkpoints, bool colour) {
   fields["ci95"] = run.estimate
                        ? py::cast(std::pair(run.estimate->ci95_low, run.estimate->ci95_high))
                        : py::none();
-  fields["deviation"] = Optional(run.deviation);
-  fields["picture"] = result.picture ? PlainPicture(*result.picture) : py::none();
-  fields["checkpoints"] = checkpoints && !run.error ? Checkpoints(result.checkpoints) : py::none();
-  fields["colour_picture"] = colour && result.picture
-                                 ? RgbPicture(study::ColourHits(*result.picture, result.dots))
-                                 : py::none();
+  fields["deviation"] = run.estimate ? py::cast(run.estimate->deviation) : py::none();
+  fields["picture"] = run.picture ? PlainPicture(*run.picture) : py::none();
+  fields["checkpoints"] = checkpoints && run.status ? Checkpoints(run.checkpoints) : py::none();
+  fields["colour_picture"] =
+      colour && result.colour_picture ? RgbPicture(*result.colour_picture) : py::none();
   fields["seconds"] = run.seconds;
   fields["error"] =
-      run.error
-          ? py::cast(std::pair(run.error->class_name, py::object(TextToPython(run.error->message))))
-          : py::none();
+      run.status ? py::none()
+                 : py::cast(std::pair(run.status.Failure().class_name,
+                                      py::object(TextToPython(run.status.Failure().message))));
   return fields;
 }
 
@@ -132,9 +131,10 @@ py::dict Run(const py::str& n_text, std::optional<std::uint32_t> seed, int threa
   request.threads = threads;
   if (checkpoints)
     request.checkpoints = study::CheckpointSeries(std::numeric_limits<std::int32_t>::max());
-  request.classify_dots = colour;
+  request.hits_in_colour = colour;
   request.separator = std::move(separator);
-  return RunFields(Study(request), checkpoints, colour);
+  return RunFields(Study(request, [](const study::Request& r) { return study::RunStudy(r); }),
+                   checkpoints, colour);
 }
 
 py::tuple Repeat(std::int64_t runs, const py::str& n_text, std::uint32_t seed, int threads) {
@@ -144,11 +144,14 @@ py::tuple Repeat(std::int64_t runs, const py::str& n_text, std::uint32_t seed, i
   request.threads = threads;
   request.repeats = runs;
   // The runs themselves are not kept: only their hits.
-  const study::Result result = Study(request, [](const study::Run&) {});
-  const study::Run& first = result.run;
-  if (first.error) {
-    return py::make_tuple(
-        py::none(), py::make_tuple(first.error->class_name, TextToPython(first.error->message)));
+  const study::SeriesResult result = Study(request, [](const study::Request& r) {
+    return study::RunSeries(r, [](const study::Run&) {});
+  });
+  const study::Run& first = result.first;
+  if (!first.status) {
+    const base::Error& error = first.status.Failure();
+    return py::make_tuple(py::none(),
+                          py::make_tuple(error.class_name, TextToPython(error.message)));
   }
   py::array_t<double> estimates(static_cast<py::ssize_t>(runs));
   double* out = estimates.mutable_data();

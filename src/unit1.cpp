@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-#include "run/estimation_run.h"
+#include "base/errors.h"
 
 TForm1* Form1 = nullptr;
+run::TickCountSeed Form1TickCount;
+std::function<void(const run::Outcome&)> Form1RunEnded;
 
 // The run's state lives in the module, not in the window, for the life of the program.
 std::int32_t N = 0;
@@ -12,22 +14,6 @@ std::int32_t M = 0;
 std::int32_t I = 0;
 double X = 0;
 double Y = 0;
-
-namespace {
-
-// What a run touches of the window.
-class Form1RunWindow : public run::RunWindow {
- public:
-  explicit Form1RunWindow(TForm1& form) : form_(form) {}
-  picture::DrawingSurface& Canvas() override { return form_.Image1->Canvas(); }
-  std::string EditText() override { return form_.Edit1->Text(); }
-  void SetResultText(const std::string& text) override { form_.Label3->SetCaption(text); }
-
- private:
-  TForm1& form_;
-};
-
-}  // namespace
 
 void TForm1::Publish(gui::Published& published) {
   published.Field("Button1", Button1);
@@ -39,8 +25,21 @@ void TForm1::Publish(gui::Published& published) {
   published.Method("Button1Click", [this](gui::TObject* sender) { Button1Click(sender); });
 }
 
+// It changes the window, through its controls.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void TForm1::Button1Click(gui::TObject*) {
-  Form1RunWindow window(*this);
-  estimation::RunVariables variables{N, M, I, X, Y};
-  run::EstimationRun(window, variables);
+  run::Request request;
+  request.canvas = &Image1->Canvas();
+  request.n = Edit1->Text();
+  request.seed = Form1TickCount;
+  request.variables = {N, M, I, X, Y};
+  const run::Outcome outcome = run::EstimationRun(request);
+  N = outcome.variables.N;
+  M = outcome.variables.M;
+  I = outcome.variables.I;
+  X = outcome.variables.X;
+  Y = outcome.variables.Y;
+  if (Form1RunEnded) Form1RunEnded(outcome);
+  if (!outcome.status) base::Raise(outcome.status.Failure());
+  Label3->SetCaption(*outcome.s_text);
 }

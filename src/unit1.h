@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "gui/forms.h"
+#include "run/run.h"
 
 // The main window: its six controls, bound by name from the stored definition, and the handler
 // of Button1, bound by the definition's event name "Button1Click".
@@ -22,3 +25,9 @@ class TForm1 : public gui::TForm {
 };
 
 extern TForm1* Form1;
+
+// Where the window's runs take their tick count (the system's clock, unless the program's start
+// hands another source, as the page does with its address's seed), and who is told how each run
+// ended, before its error goes on (the page shows the seed each run read).
+extern run::TickCountSeed Form1TickCount;
+extern std::function<void(const run::Outcome&)> Form1RunEnded;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -41,16 +40,29 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
+  Result(Error error) : outcome_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
-  bool Ok() const { return !error_; }
+  bool Ok() const { return outcome_.index() == 0; }
   explicit operator bool() const { return Ok(); }
-  const Error& Failure() const { return *error_; }
+  void Value() const {}
+  const Error& Failure() const { return std::get<1>(outcome_); }
+  bool operator==(const Result&) const = default;
 
  private:
-  std::optional<Error> error_;
+  std::variant<std::monostate, Error> outcome_;
 };
 
 using Status = Result<void>;
 
 }  // namespace base
+
+// The value of a Result, or a return of its error from the enclosing function (whose own result
+// is a Result or Status): the one way a failure travels up.
+//   const std::string text = MCAREA_TRY(ReadText(path));
+//   MCAREA_TRY(WriteText(path, text));
+#define MCAREA_TRY(expression)                                  \
+  __extension__({                                               \
+    auto&& mcarea_try_result = (expression);                    \
+    if (!mcarea_try_result) return mcarea_try_result.Failure(); \
+    std::move(mcarea_try_result).Value();                       \
+  })

@@ -28,7 +28,11 @@ std::uint32_t ReadTickCount() {
 }
 
 void Randomize() {
-  RandSeed = ReadTickCount();
+  Randomize(ReadTickCount());
+}
+
+void Randomize(std::uint32_t tick_count) {
+  RandSeed = tick_count;
 }
 
 std::int32_t Random(std::int32_t n) {

@@ -23,6 +23,8 @@ void SetTickCountSource(std::function<std::uint32_t()> source);
 std::uint32_t ReadTickCount();
 
 void Randomize();
+// Randomize with a tick count read elsewhere (a seed source that stands in for the clock).
+void Randomize(std::uint32_t tick_count);
 std::int32_t Random(std::int32_t n);
 std::uint32_t genrand_MT19937();
 // The lazy seeding every draw begins with: when RandSeed was changed since the last seeding (or

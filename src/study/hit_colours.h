@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "picture/bitmap.h"
-#include "study/study.h"
+#include "run/run.h"
 
 namespace study {
 
@@ -14,6 +14,6 @@ inline constexpr std::uint32_t kMissDotColour = 0xE69F00;  // orange (230, 159, 
 // The run's picture with its own dots told apart, as the run classified them: each dot in a
 // cell that counts as a hit blue, each other dot orange. The outline stays black (a dot on it
 // too) and everything else white.
-picture::TBitmap ColourHits(const picture::TBitmap& plain, const std::vector<Dot>& dots);
+picture::TBitmap ColourHits(const picture::TBitmap& plain, const std::vector<run::Dot>& dots);
 
 }  // namespace study

@@ -10,6 +10,7 @@
 
 #include "base/result.h"
 #include "picture/bitmap.h"
+#include "run/run.h"
 #include "study/progress.h"
 #include "study/summaries.h"
 
@@ -22,12 +23,14 @@ struct Request {
   std::optional<std::uint32_t> seed;  // without it, a seed from the system's random source
   int threads = 0;                    // sampling workers; 0: one per core
   // The points (ascending) at which the hits so far are counted as the run passes them, such as
-  // CheckpointSeries(2^31 - 1); those within 1 .. N give Result::checkpoints. Empty: no trace.
+  // CheckpointSeries(2^31 - 1); those within 1 .. N give the run's checkpoints. Empty: none.
   std::vector<std::int64_t> checkpoints;
   // 0: a single run. R >= 1: a series of R runs with the seeds seed, seed + 1, ... (modulo
   // 2^32), whose first is the single run.
   std::int64_t repeats = 0;
-  bool classify_dots = false;  // whether Result::dots tells hits from misses
+  // Whether the run lists its dots, told hit or miss, and the result holds the picture with its
+  // hits in colour (ColourHits).
+  bool hits_in_colour = false;
   // The decimal separator of S's text; without it, the process-wide one.
   std::optional<std::string> separator;
   // A caller that may have to end the request early (Ctrl-C in a script) points this at its
@@ -38,66 +41,48 @@ struct Request {
   Progress* progress = nullptr;
 };
 
-// One run as a front end reports it. What the run did not reach is empty.
-struct Run {
-  std::string n_text;                 // the text given for N
-  std::optional<std::int32_t> n;      // N, once that text converted
-  std::optional<std::int32_t> m;      // the hits, once N was read
-  std::optional<std::string> s_text;  // S exactly as the window shows it
-  std::optional<double> s_value;      // S as a double
-  std::optional<std::uint32_t> seed;  // the seed the run drew from
-  int workers = 1;                    // threads that sampled (1 when none did)
-  std::optional<int> cells_hit;       // distinct cells of the 20000 that hold a dot
+// One run as a front end reports it: the run's outcome (its error's message with the full stop
+// the user reads), with what the study says about it.
+struct Run : run::Outcome {
+  std::optional<double> s_value;  // S as a double
   // For N >= 1: 2M/N and what it says (standard error, 95% Wilson interval, and its deviation
-  // from 0.9999 as --stats and the trace show it).
+  // from the expected value as --stats and the trace show it).
   std::optional<EstimateSummary> estimate;
-  std::optional<double> deviation;   // S - 0.9999 exactly (Deviation), for N >= 1
-  double seconds = 0;                // the run's wall time
-  std::optional<base::Error> error;  // why the run failed (EConvertError, EInvalidOp)
 };
 
-// The hits among the run's first n points.
-struct Checkpoint {
-  std::int64_t n = 0;
-  std::int64_t hits = 0;
+using run::Checkpoint;
+using run::Dot;
+
+// What a single run gave: the run with its picture (also after an error; null when it never
+// drew), its checkpoints (each asked for within 1 .. N, then N itself) and, when asked for, its
+// dots told apart and the picture with its hits in colour.
+struct SingleResult {
+  Run run;
+  std::shared_ptr<const picture::TBitmap> colour_picture;
 };
 
-// A dot the run placed: its pixel in the 200 x 200 picture, and whether its cell counts as a
-// hit (only when Request::classify_dots; else false).
-struct Dot {
-  int column = 0;
-  int row = 0;
-  bool hit = false;
-};
-
-// Everything a request gave, as one value.
-struct Result {
-  Run run;  // the single run, or the first of the series
-  // Each checkpoint asked for within 1 .. N, then N itself; empty when none was asked for, or
-  // the run failed or had no points.
-  std::vector<Checkpoint> checkpoints;
-  std::vector<Dot> dots;  // row by row, of the single run
-  // The picture the single run left, also after an error; null when it never drew.
-  std::shared_ptr<const picture::TBitmap> picture;
-
-  // A series (Request::repeats >= 1) that did not fail in its first run:
+// What a series gave. Its first run is made as a single run, and a series stops at its error.
+struct SeriesResult {
+  Run first;
   std::int64_t runs = 0;                 // runs made
   std::vector<Run> repeats;              // every run in seed order, unless a sink took them
   std::vector<std::int32_t> hits;        // M of every run, in seed order
   std::vector<double> estimates;         // 2M/N of every run, in seed order (for N >= 1)
   std::optional<RepeatSummary> summary;  // for N >= 1
-  double seconds = 0;                    // the whole series' wall time, or the single run's
+  double seconds = 0;                    // the whole series' wall time
 };
 
 // Takes each run of a series as it completes, in seed order, from one thread at a time; the
-// series then keeps none of them in Result::repeats. Memory stays bounded: a worker that gets
-// ahead of the oldest unfinished run by kReorderWindow runs waits.
+// series then keeps none of them in SeriesResult::repeats. Memory stays bounded: a worker that
+// gets ahead of the oldest unfinished run by kReorderWindow runs waits.
 using RepeatSink = std::function<void(const Run&)>;
-inline constexpr std::int64_t kReorderWindow = 1024;
+using run::kReorderWindow;
 
-// Makes what the request asks for. Fails only when no seed could be drawn; a failed run is a
-// Result whose run.error says why. Does not touch the process-wide generator or the window's
-// settings, so a process may make any number of studies, on any threads.
-base::Result<Result> RunStudy(const Request& request, const RepeatSink& sink = nullptr);
+// Makes what the request asks for: one run, or a series of request.repeats >= 1 runs. Each fails
+// only when no seed could be drawn; a failed run is a result whose run's status says why. Does
+// not touch the process-wide generator or the window's settings, so a process may make any
+// number of studies, on any threads.
+base::Result<SingleResult> RunStudy(const Request& request);
+base::Result<SeriesResult> RunSeries(const Request& request, const RepeatSink& sink = nullptr);
 
 }  // namespace study

@@ -96,7 +96,7 @@ TEST(ReportJson, AbsentValuesAreNullAndTheErrorIsAnObject) {
   study::Run report;
   report.n_text = "x";
   report.seconds = 0.5;
-  report.error = base::Error{"EConvertError", "\"x\" is an invalid integer."};
+  report.status = base::Error{"EConvertError", "\"x\" is an invalid integer."};
   EXPECT_EQ(cli::ReportJson(report, std::nullopt, std::nullopt),
             R"({"format":2,"N":"x","N_value":null,"M":null,"S":null,"S_value":null,"seed":null,)"
             R"("standard_error":null,"ci95_low":null,"ci95_high":null,"deviation":null,)"

@@ -12,6 +12,7 @@
 
 #include "base/errors.h"
 #include "gui/widget_set.h"
+#include "study/study.h"
 #include "window_fixture.h"
 
 namespace window_tests {
@@ -341,6 +342,41 @@ TEST_F(WindowTest, EachErrorKindThenAGoodRun) {
   // The box is gone at once: nothing is left in the event queue to show it again.
   QTest::qWait(20);
   EXPECT_FALSE(none.shown);
+}
+
+// The text typed into Edit1 and the text a batch request is given walk to the one run: the same
+// outcome, and the window's picture is the one the batch run returns.
+TEST_F(WindowTest, TheEditBoxAndTheBatchRequestReachTheSameRun) {
+  std::vector<run::Outcome> ended;
+  Form1RunEnded = [&](const run::Outcome& outcome) { ended.push_back(outcome); };
+  struct Case {
+    std::string n_text;
+    std::uint32_t tick;
+  };
+  for (const Case& c : {Case{" $3E8", 42}, Case{"0", 7}, Case{"ten", 8}}) {
+    DialogSeen seen;
+    tick = c.tick;
+    RunWith(c.n_text, &seen);
+    ASSERT_FALSE(ended.empty());
+    const run::Outcome& window_run = ended.back();
+    study::Request request;
+    request.n_text = c.n_text;
+    request.seed = c.tick;
+    const base::Result<study::SingleResult> batch = study::RunStudy(request);
+    ASSERT_TRUE(batch.Ok());
+    const study::Run& batch_run = batch->run;
+    EXPECT_EQ(window_run.n, batch_run.n) << c.n_text;
+    EXPECT_EQ(window_run.m, batch_run.m);
+    EXPECT_EQ(window_run.s_text, batch_run.s_text);
+    EXPECT_EQ(window_run.seed, batch_run.seed);
+    EXPECT_EQ(window_run.cells_hit, batch_run.cells_hit);
+    EXPECT_EQ(seen.shown, !batch_run.status);
+    if (!batch_run.status) {
+      EXPECT_EQ(window_run.status.Failure().class_name, batch_run.status.Failure().class_name);
+    }
+    EXPECT_EQ(Form1->Image1->Bitmap()->Pixels(), batch_run.picture->Pixels());
+  }
+  Form1RunEnded = nullptr;
 }
 
 TEST(ErrorDialogText, FullStopRuleAndCarriageReturns) {

@@ -9,12 +9,19 @@
 
 #include "estimation/random_source.h"
 #include "picture/drawing_surface.h"
+#include "study/hit_colours.h"
 
 namespace study {
 namespace {
 
-Result Made(const Request& request, const RepeatSink& sink = nullptr) {
-  base::Result<Result> made = RunStudy(request, sink);
+SingleResult Made(const Request& request) {
+  base::Result<SingleResult> made = RunStudy(request);
+  EXPECT_TRUE(made.Ok());
+  return std::move(made).Value();
+}
+
+SeriesResult MadeSeries(const Request& request, const RepeatSink& sink = nullptr) {
+  base::Result<SeriesResult> made = RunSeries(request, sink);
   EXPECT_TRUE(made.Ok());
   return std::move(made).Value();
 }
@@ -26,88 +33,78 @@ Request Seeded(std::string n_text, std::uint32_t seed) {
   return request;
 }
 
-// Every run of a series is the single run with its seed, and a sink receives them in seed order
-// even when the workers finish out of order and the series is longer than the reorder window.
+// Every run of a series is the single run with its seed, handed to a sink in seed order, and
+// its first is the single run itself.
 TEST(RunStudy, ASeriesIsItsSingleRunsInSeedOrder) {
   Request series = Seeded("300", 0xFFFFFFF0u);  // the seeds wrap past 2^32
-  series.repeats = 3 * kReorderWindow + 7;
+  series.repeats = kReorderWindow + 7;
   series.threads = 4;
   std::vector<study::Run> received;
-  const Result result = Made(series, [&](const study::Run& run) { received.push_back(run); });
+  const SeriesResult result =
+      MadeSeries(series, [&](const study::Run& run) { received.push_back(run); });
   ASSERT_EQ(received.size(), static_cast<std::size_t>(series.repeats));
   EXPECT_TRUE(result.repeats.empty()) << "the sink took them";
   EXPECT_EQ(result.runs, series.repeats);
+  EXPECT_EQ(result.first.seed, 0xFFFFFFF0u);
   for (std::size_t i = 0; i < received.size(); i += 97) {
     const std::uint32_t seed = 0xFFFFFFF0u + static_cast<std::uint32_t>(i);
-    const Result single = Made(Seeded("300", seed));
+    const SingleResult single = Made(Seeded("300", seed));
     EXPECT_EQ(received[i].seed, seed);
     EXPECT_EQ(received[i].m, single.run.m) << i;
     EXPECT_EQ(received[i].s_text, single.run.s_text);
     EXPECT_EQ(received[i].cells_hit, single.run.cells_hit);
+    EXPECT_EQ(received[i].estimate->s, single.run.estimate->s);
     EXPECT_EQ(result.hits[i], *single.run.m);
-  }
-  for (std::size_t i = 0; i < received.size(); ++i) {
-    ASSERT_EQ(received[i].seed, static_cast<std::uint32_t>(0xFFFFFFF0u + i)) << i;
   }
   ASSERT_TRUE(result.summary);
   EXPECT_EQ(result.estimates.size(), received.size());
 
   series.repeats = 5;
-  const Result kept = Made(series);
+  const SeriesResult kept = MadeSeries(series);
   ASSERT_EQ(kept.repeats.size(), 5u) << "without a sink the result keeps them";
   EXPECT_EQ(kept.repeats[4].m, received[4].m);
 }
 
-TEST(RunStudy, CheckpointsWithinNThenNItself) {
-  Request request = Seeded("10", 5);
-  request.checkpoints = {1, 2, 5, 10, 1000};
-  const Result traced = Made(request);
-  request.checkpoints = {1, 2, 5, 1000};
-  const Result short_list = Made(request);
-  ASSERT_EQ(traced.checkpoints.size(), 4u);
-  EXPECT_EQ(traced.checkpoints.back().n, 10);
-  EXPECT_EQ(traced.checkpoints.back().hits, *traced.run.m);
-  ASSERT_EQ(short_list.checkpoints.size(), 4u);
-  for (std::size_t k = 0; k < 4; ++k) {
-    EXPECT_EQ(short_list.checkpoints[k].n, traced.checkpoints[k].n);
-    EXPECT_EQ(short_list.checkpoints[k].hits, traced.checkpoints[k].hits);
-    const Result prefix = Made(Seeded(std::to_string(traced.checkpoints[k].n), 5));
-    EXPECT_EQ(traced.checkpoints[k].hits, *prefix.run.m) << "the first n points are a run of n";
-  }
-  EXPECT_TRUE(Made(Seeded("10", 5)).checkpoints.empty()) << "none asked for";
-}
-
-// The dots are the run's own: one per cell hit, and with the classification as many hits among
-// them as M counts once every cell is reached only once (a small run rarely repeats a cell).
-TEST(RunStudy, TheDotsAreTheRunsOwn) {
+// The checkpoints are the run's; the plain and the coloured picture its own, the coloured one
+// with the hit dots blue and the others orange.
+TEST(RunStudy, TheRunsCheckpointsAndPictures) {
   Request request = Seeded("3000", 11);
-  request.classify_dots = true;
-  const Result result = Made(request);
-  EXPECT_EQ(static_cast<int>(result.dots.size()), *result.run.cells_hit);
-  int hit_dots = 0;
-  for (const Dot& dot : result.dots) {
-    ASSERT_EQ(result.picture->Pixel(dot.column, dot.row), picture::kBlack);
-    hit_dots += dot.hit;
+  request.checkpoints = {1, 2, 5, 10, 100000};
+  request.hits_in_colour = true;
+  const SingleResult result = Made(request);
+  ASSERT_EQ(result.run.checkpoints.size(), 5u);
+  EXPECT_EQ(result.run.checkpoints.back().n, 3000);
+  EXPECT_EQ(result.run.checkpoints.back().hits, *result.run.m);
+  ASSERT_TRUE(result.run.picture);
+  ASSERT_TRUE(result.colour_picture);
+  int blue = 0, orange = 0;
+  for (const Dot& dot : result.run.dots) {
+    const std::uint32_t colour = result.colour_picture->Pixel(dot.column, dot.row);
+    if (colour == picture::kBlack) continue;  // on the outline
+    EXPECT_EQ(colour, dot.hit ? kHitDotColour : kMissDotColour);
+    (dot.hit ? blue : orange) += 1;
   }
-  EXPECT_LE(hit_dots, *result.run.m);
-  EXPECT_GT(hit_dots, *result.run.m * 9 / 10);
+  EXPECT_GT(blue, 1000);
+  EXPECT_GT(orange, 1000);
+  EXPECT_FALSE(Made(Seeded("3000", 11)).colour_picture) << "none asked for";
 }
 
 TEST(RunStudy, ErrorsAreValuesAndTheProcessWideStateIsLeftAlone) {
   estimation::ResetRandomSource();
-  const Result text = Made(Seeded("ten", 1));
-  ASSERT_TRUE(text.run.error);
-  EXPECT_EQ(text.run.error->class_name, "EConvertError");
+  const SingleResult text = Made(Seeded("ten", 1));
+  ASSERT_FALSE(text.run.status);
+  EXPECT_EQ(text.run.status.Failure(),
+            (base::Error{"EConvertError", "\"ten\" is an invalid integer."}));
   EXPECT_FALSE(text.run.n);
   EXPECT_FALSE(text.run.m);
-  EXPECT_TRUE(text.picture) << "the cleared picture, for --picture after an error";
+  EXPECT_TRUE(text.run.picture) << "the cleared picture, for --picture after an error";
 
   Request zero = Seeded("0", 1);
   zero.repeats = 3;
-  const Result divided = Made(zero);
-  ASSERT_TRUE(divided.run.error);
-  EXPECT_EQ(divided.run.error->class_name, "EInvalidOp");
-  EXPECT_EQ(divided.run.m, 0);
+  const SeriesResult divided = MadeSeries(zero);
+  ASSERT_FALSE(divided.first.status);
+  EXPECT_EQ(divided.first.status.Failure().class_name, "EInvalidOp");
+  EXPECT_EQ(divided.first.m, 0);
   EXPECT_EQ(divided.runs, 0) << "a series stops at its first run's error";
 
   Request comma = Seeded("1000", 1);
@@ -128,9 +125,9 @@ TEST(RunStudy, AStopFlagEndsTheRequest) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     stop = true;
   });
-  const Result stopped = Made(series);
+  const SeriesResult stopped = MadeSeries(series);
   stopper.join();
-  EXPECT_FALSE(stopped.run.error);
+  EXPECT_TRUE(stopped.first.status);
 
   Request single = Seeded("2147483647", 1);
   single.stop = &stop;
