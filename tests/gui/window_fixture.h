@@ -33,9 +33,12 @@ struct DialogSeen {
 
 enum class Answer { Ok, CancelButton, Escape, CloseBox };
 
+inline const QString kAnswerTimer = QStringLiteral("answer next error box");
+
 // Answers the next error box once it is open (from a timer, as the box runs its own loop).
 inline void AnswerNextDialog(DialogSeen& seen, Answer answer) {
   auto* timer = new QTimer(qApp);  // owned by the application; deletes itself once done
+  timer->setObjectName(kAnswerTimer);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, &seen, answer] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
@@ -91,6 +94,10 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   }
   void TearDown() override {
+    // A watch for a box that never came would answer the next test's box for a test gone.
+    for (QTimer* timer : qApp->findChildren<QTimer*>(kAnswerTimer, Qt::FindDirectChildrenOnly)) {
+      delete timer;
+    }
     gui::Application.ReleaseForms();
     Form1 = nullptr;
     estimation::SetTickCountSource(nullptr);

@@ -353,8 +353,13 @@ TEST_F(WindowTest, TheEditBoxAndTheBatchRequestReachTheSameRun) {
     std::string n_text;
     std::uint32_t tick;
   };
-  for (const Case& c : {Case{" $3E8", 42}, Case{"0", 7}, Case{"ten", 8}}) {
-    DialogSeen seen;
+  // The runs that fail come first: the watch for a box that a good run leaves waiting must not
+  // answer another run's box.
+  const Case cases[] = {{"ten", 8}, {"0", 7}, {" $3E8", 42}};
+  DialogSeen seen_for[std::size(cases)];
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    DialogSeen& seen = seen_for[k];
     tick = c.tick;
     RunWith(c.n_text, &seen);
     ASSERT_FALSE(ended.empty());
