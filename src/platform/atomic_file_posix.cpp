@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <string>
 
 #include "platform/atomic_file.h"
 
@@ -87,6 +89,21 @@ void ForgetTemporary() {
   }
 }
 
+// The temporary file's name is the target's behind a dot and before a random suffix, which the
+// system fills in. A name too long to leave room for them within what the folder's file system
+// takes is shortened, at a whole UTF-8 character, so that every name it takes can be written.
+std::string TemporaryPath(const std::string& folder, const std::string& name) {
+  constexpr std::size_t kAround = std::char_traits<char>::length("..XXXXXX");
+  const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const std::size_t room = most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
+  std::size_t kept = name.size();
+  if (kept + kAround > room) {
+    kept = room > kAround ? room - kAround : 0;
+    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  }
+  return folder + "." + name.substr(0, kept) + ".XXXXXX";
+}
+
 base::Error Failure(int error) {
   return {kSystemError, std::strerror(error)};
 }
@@ -110,7 +127,7 @@ base::Status WriteFileAtomically(const std::string& path, std::span<const std::u
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? "" : folder) + "." + name + ".XXXXXX";
+  std::string temp = TemporaryPath(slash == std::string::npos ? "" : folder, name);
   static std::mutex one_at_a_time;  // the signal handler knows of one temporary file
   const std::lock_guard lock(one_at_a_time);
   int fd = -1;

@@ -148,6 +148,23 @@ class Replacing(unittest.TestCase):
             os.umask(old_mask)
         self.assertEqual(stat.S_IMODE(os.stat(fresh).st_mode), 0o640)
 
+    # Every name the file system takes, up to its 255 bytes, though the temporary file beside it
+    # needs a dot and a suffix more: it is then named shorter, at a whole UTF-8 character.
+    def test_names_as_long_as_the_file_system_takes_are_written_and_replaced(self):
+        names = [("p" * 251 + ".pbm", "--picture"), ("é" * 125 + "x.png", "--picture"),
+                 ("€" * 83 + ".csv", "--trace"), ("s" * 251 + ".svg", "--plot")]
+        for name, option in names:
+            with self.subTest(option=option, length=len(name.encode())):
+                for _ in range(2):  # a new file, then one replaced
+                    got = run("--seed", "1", option, name, "1000", cwd=self.tmp)
+                    self.assertEqual((got.returncode, got.stderr), (0, b""))
+                self.assertEqual(sorted(os.listdir(self.tmp)), sorted(["run.ppm", name]))
+                self.assertGreater(os.path.getsize(os.path.join(self.tmp, name)), 100)
+                os.remove(os.path.join(self.tmp, name))
+        got = run("--picture", "n" * 252 + ".pbm", "1000", cwd=self.tmp)
+        self.assertTrue(got.stderr.decode().endswith(".pbm: File name too long\n"), got.stderr)
+        self.assert_old_file_alone()
+
     def test_readers_alongside_see_only_whole_files(self):
         want = {}
         for seed in ("1", "2"):
