@@ -138,6 +138,24 @@ class BatchFrontEndUnderWine(unittest.TestCase):
         self.assertTrue(err.startswith("mcarea-cli: cannot write "), err)
         self.assertEqual(sorted(os.listdir(folder)), ["bild-ü.pbm", "dir.png"])
 
+    def test_files_in_a_folder_beyond_260_characters(self):
+        # Wine takes such paths, as Windows does for a long-path-aware program where it allows
+        # them; the temporary file beside the target is named within the same path.
+        folder = os.path.join(WORK, *(letter * 120 for letter in "abc"))
+        shutil.rmtree(os.path.join(WORK, "a" * 120), ignore_errors=True)
+        os.makedirs(folder)
+        picture, trace = os.path.join(folder, "p.png"), os.path.join(folder, "t.csv")
+        windows_path = lambda p: "Z:" + p.replace("/", "\\")
+        self.assertEqual(self.windows(["--seed", "1", "--picture", windows_path(picture),
+                                       "--trace", windows_path(trace), "1000"],
+                                      stdout=subprocess.DEVNULL), (0, ""))
+        self.assertEqual(sorted(os.listdir(folder)), ["p.png", "t.csv"])
+        linux = os.path.join(WORK, "linux-long.png")
+        subprocess.run([LINUX_CLI, "--seed", "1", "--picture", linux, "1000"], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(picture, "rb") as a, open(linux, "rb") as b:
+            self.assertTrue(a.read() == b.read(), "the pictures differ")
+
     def test_an_unseeded_run_reports_the_seed_it_drew(self):
         env = wine_session.wine_environment(PREFIX)
         reports = []
