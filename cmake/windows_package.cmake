@@ -1,6 +1,7 @@
 # The Windows release files (cpack; scripts/package windows builds them reproducibly):
-#   mcarea-VERSION-win32.zip        the two executables, README.txt, LICENSE.txt, CHANGELOG.txt
-#                                   (CR LF line ends) in one folder, to unpack and run anywhere;
+#   mcarea-VERSION-win32.zip        the two executables, README.txt (the Windows readme, with
+#                                   what the release brings) and LICENSE.txt (CR LF line ends)
+#                                   in one folder, to unpack and run anywhere;
 #   mcarea-VERSION-win32-setup.exe  the same files installed per machine or per user, with a
 #                                   Start-menu entry, an uninstaller and, when asked for, the
 #                                   batch front end on PATH (resources/windows/installer/).
@@ -9,9 +10,15 @@ set(MCAREA_PUBLISHER "the mcarea developers")
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE MCAREA_COPYRIGHT REGEX "^Copyright ")
 string(REPLACE "." "," MCAREA_VERSION_COMMAS "${PROJECT_VERSION}.0")
 
-# The batch front end's version information.
+# The batch front end's icon, manifest and version information.
+set(MCAREA_VERSION_DOTS "${PROJECT_VERSION}.0")
+set(MCAREA_CLI_MANIFEST ${PROJECT_BINARY_DIR}/installed/mcarea-cli.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/resources/windows/mcarea-cli.manifest ${MCAREA_CLI_MANIFEST}
+               @ONLY)
 set(_cli_rc ${PROJECT_BINARY_DIR}/installed/mcarea-cli.rc)
 configure_file(${PROJECT_SOURCE_DIR}/resources/windows/mcarea-cli.rc.in ${_cli_rc} @ONLY)
+set_source_files_properties(${_cli_rc} PROPERTIES
+  OBJECT_DEPENDS "${MCAREA_ICON_FILE};${MCAREA_CLI_MANIFEST}")
 target_sources(mcarea-cli PRIVATE ${_cli_rc})
 
 # Text files as Windows editors expect them.
@@ -19,13 +26,12 @@ set(_texts ${PROJECT_BINARY_DIR}/installed)
 configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt ${_texts}/README.txt
                @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${_texts}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${_texts}/CHANGELOG.txt @ONLY NEWLINE_STYLE CRLF)
 
 install(TARGETS mcarea mcarea-cli RUNTIME DESTINATION .)
-install(FILES ${_texts}/README.txt ${_texts}/LICENSE.txt ${_texts}/CHANGELOG.txt DESTINATION .)
+install(FILES ${_texts}/README.txt ${_texts}/LICENSE.txt DESTINATION .)
 # The installer names each file itself, in this order: a folder's own order differs between
 # machines, and the order is part of the installer's bytes.
-set(_installed mcarea.exe mcarea-cli.exe README.txt LICENSE.txt CHANGELOG.txt)
+set(_installed mcarea.exe mcarea-cli.exe README.txt LICENSE.txt)
 set(CPACK_MCAREA_FILES ${_installed})  # checked against what is staged
 set(CPACK_MCAREA_INSTALL_FILES "")
 set(CPACK_MCAREA_DELETE_FILES "")

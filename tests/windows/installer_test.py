@@ -21,7 +21,7 @@ SETUP, ZIP, LINUX_CLI, WORK, BUILT_EXE = map(os.path.abspath, sys.argv[1:6])
 PREFIX = os.path.join(WORK, "prefix")
 NAME = os.path.basename(ZIP)[:-len(".zip")]  # mcarea-VERSION-win32
 VERSION = NAME.split("-")[1]
-FILES = ["CHANGELOG.txt", "LICENSE.txt", "README.txt", "mcarea-cli.exe", "mcarea.exe"]
+FILES = ["LICENSE.txt", "README.txt", "mcarea-cli.exe", "mcarea.exe"]
 UNINSTALL = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\mcarea"
 MACHINE_ENVIRONMENT = r"HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 USER_FOLDER = f"C:\\users\\{getpass.getuser()}\\AppData\\Local\\Programs\\mcarea"
@@ -75,12 +75,16 @@ class ReleaseZip(unittest.TestCase):
         with zipfile.ZipFile(ZIP) as z:
             names = z.namelist()
             self.assertEqual(names, [NAME + "/"] + [f"{NAME}/{f}" for f in FILES])
-            for text in ("README.txt", "LICENSE.txt", "CHANGELOG.txt"):
+            for text in ("README.txt", "LICENSE.txt"):
                 with self.subTest(text=text):
                     data = z.read(f"{NAME}/{text}")
                     self.assertGreater(data.count(b"\r\n"), 10)
                     self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), "a bare LF")
-            self.assertIn(b"mcarea " + VERSION.encode(), z.read(f"{NAME}/README.txt"))
+            readme = z.read(f"{NAME}/README.txt")
+            self.assertIn(b"mcarea " + VERSION.encode() + b" for Windows", readme)
+            # The readme speaks of Windows only.
+            for other in (b"Debian", b"bash", b"apt", b"Linux desktop"):
+                self.assertNotIn(other, readme)
             times = {info.date_time for info in z.infolist()}
             self.assertEqual(len(times), 1, "entries with differing times")
 

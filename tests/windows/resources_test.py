@@ -96,6 +96,26 @@ class ExecutableResources(unittest.TestCase):
         self.assertEqual(aware, ["true/pm"])
         self.assertEqual(awareness, ["PerMonitorV2, PerMonitor"])
 
+    def test_the_batch_front_end_has_the_icon_and_a_manifest_of_its_own(self):
+        table = resources(pefile.PE(CLI_EXE))
+        self.assertEqual(set(table), {RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST})
+        self.assertEqual(table[RT_GROUP_ICON], self.table[RT_GROUP_ICON])
+        self.assertEqual(table[RT_ICON], self.table[RT_ICON], "not the window program's images")
+        self.assertEqual(list(table[RT_MANIFEST]), [1])
+        root = ET.fromstring(table[RT_MANIFEST][1].decode("utf-8"))
+        v3 = "{urn:schemas-microsoft-com:asm.v3}"
+        self.assertEqual(root.find("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")
+                         .get("version"), "1.0.0.0")
+        long_paths = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware"
+        self.assertEqual([e.text for e in root.iter(long_paths)], ["true"])
+        supported = [e.get("Id") for e in
+                     root.iter("{urn:schemas-microsoft-com:compatibility.v1}supportedOS")]
+        self.assertEqual(supported, [  # 7, 8, 8.1, 10 and 11
+            "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+            "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"])
+        levels = [e.attrib for e in root.iter(f"{v3}requestedExecutionLevel")]
+        self.assertEqual(levels, [{"level": "asInvoker", "uiAccess": "false"}])
+
     def test_the_batch_front_end_says_its_version(self):
         # The window program has none (above); the batch front end's shows in its properties.
         pe = pefile.PE(CLI_EXE)
