@@ -6,10 +6,19 @@
 #define MCAREA_HAVE_AVX2_KERNEL 1
 #include <immintrin.h>
 // The loops of runs side by side, compiled for this instruction set (they use no other header).
+// (clang, which builds the fuzzers, takes no target pragma: an attribute on each function.)
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #include "estimation/lane_runs.h"
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 namespace estimation {
