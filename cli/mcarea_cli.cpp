@@ -213,6 +213,14 @@ int Main(const std::vector<std::string>& args, cli::Output& out) {
     out.Out(std::string(cli::kVersion) + "\n");
     return 0;
   }
+  // A build without the plotting program refuses a plot before the run, not after it.
+  if (options.study.plot) {
+    const base::Status can_plot = platform::CheckPlotter();
+    if (!can_plot) {
+      out.Error("cannot plot " + *options.study.plot + ": " + can_plot.Failure().message);
+      return 1;
+    }
+  }
   // JSON and a trace on standard output are data, written as the files are; S and the other
   // texts for people keep the system's line ends.
   if (options.json || options.study.trace == "-") platform::WriteStandardOutputAsData();

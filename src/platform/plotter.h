@@ -24,4 +24,8 @@ base::Status RunPlotter(const std::vector<std::string>& args, const std::string&
 // build has, so the Windows build has none and says so in its help.
 bool HasPlotter();
 
+// Succeeds where this build has the plotting program; elsewhere fails with the reason RunPlotter
+// would fail for, so that a plot can be refused before the run it would draw.
+[[nodiscard]] base::Status CheckPlotter();
+
 }  // namespace platform

@@ -184,4 +184,8 @@ bool HasPlotter() {
   return true;
 }
 
+base::Status CheckPlotter() {
+  return {};
+}
+
 }  // namespace platform

@@ -103,12 +103,20 @@ class BatchFrontEndUnderWine(unittest.TestCase):
         at = next(i for i, line in enumerate(linux) if i > plot_at and line.startswith("  -"))
         self.assertEqual(wine_session.normalise_newlines(help_text).split("\n"),
                          linux[:at] + [note] + linux[at:])
+        # Refused before the run: no report, no picture, nothing on standard output.
         plot = "Z:" + os.path.join(WORK, "plot.svg").replace("/", "\\")
-        code, out, err = wine_session.run_captured(
-            ["wine", WINDOWS_CLI, "--seed", "1", "--plot", plot, "100"], env, 60)
-        self.assertEqual(code, 1)
-        self.assertIn("plotting is on Linux only", err)
-        self.assertFalse(os.path.exists(os.path.join(WORK, "plot.svg")))
+        picture = os.path.join(WORK, "before-plot.png")
+        for made in (["--picture", "Z:" + picture.replace("/", "\\")], ["--repeat", "3"]):
+            with self.subTest(made=made):
+                code, out, err = wine_session.run_captured(
+                    ["wine", WINDOWS_CLI, "--seed", "1", *made, "--json", "--plot", plot, "100"],
+                    env, 60)
+                self.assertEqual((code, out), (1, ""))
+                self.assertEqual(wine_session.normalise_newlines(err),
+                                 f"mcarea-cli: cannot plot {plot}: this build has no plotting "
+                                 "program: plotting is on Linux only\n")
+                self.assertFalse(os.path.exists(picture), "the run was made")
+                self.assertFalse(os.path.exists(os.path.join(WORK, "plot.svg")))
 
     def test_lost_output_is_a_write_error(self):
         with open("/dev/full", "wb") as full:
