@@ -43,11 +43,19 @@ COMPONENTS = {
 _modules = [f for f in os.listdir(os.path.join(BUILD, "python", "mcarea"))
             if f.startswith("_mcarea") and f.endswith(".so")] \
     if os.path.isdir(os.path.join(BUILD, "python", "mcarea")) else []
+# Below the test's prefixes (neither /usr nor /usr/local) it goes where a virtual environment
+# there, or the user's own site for ~/.local, looks: the version's site-packages.
+_version = re.search(r"cpython-3(\d+)", _modules[0])[1] if _modules else ""
+SITE = f"lib/python3.{_version}/site-packages"
+_dist_info = f"mcarea-{VERSION}.dist-info"
 if _modules:
     PACKAGES["python"] = "python3-mcarea"
-    COMPONENTS["python"] = {f"lib/python3/dist-packages/mcarea/{f}" for f in
+    COMPONENTS["python"] = {f"{SITE}/mcarea/{f}" for f in
                             ["__init__.py", "_errors.py", "_mcarea.pyi", "dask.py", "py.typed",
                              *_modules]}
+    if os.path.isdir(os.path.join(BUILD, "python", _dist_info)):
+        COMPONENTS["python"] |= {f"{SITE}/{_dist_info}/{f}" for f in
+                                 os.listdir(os.path.join(BUILD, "python", _dist_info))}
 for _component, _package in PACKAGES.items():
     COMPONENTS[_component] |= {f"share/doc/{_package}/copyright",
                                f"share/doc/{_package}/changelog.gz"}
@@ -150,6 +158,22 @@ def check_tree(prefix):
                          capture_output=True, text=True)
     if got.returncode != 0 or got.stdout != "1.044\n":
         fail(f"installed mcarea-cli gave {got.returncode} {got.stdout!r} {got.stderr!r}")
+    if "python" in PACKAGES:
+        check_user_site()
+
+
+def check_user_site():
+    """Installed with --prefix ~/.local, the module is found by the python3 it is built for
+    without PYTHONPATH: it is in that user's own site folder."""
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+        python = re.search(r"^MCAREA_PYTHON_EXECUTABLE:\w+=(.*)$", f.read(), re.M)[1]
+    with tempfile.TemporaryDirectory() as home:
+        install(os.path.join(home, ".local"), "python")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("PYTHON")}
+        got = subprocess.run([python, "-c", "import mcarea; print(mcarea.__file__)"],
+                             capture_output=True, text=True, cwd="/", env={**env, "HOME": home})
+        if got.returncode != 0 or not got.stdout.startswith(os.path.join(home, ".local", SITE)):
+            fail(f"{python} did not find the module below ~/.local: {got.stdout!r} {got.stderr!r}")
 
 
 def check_entry(prefix):
