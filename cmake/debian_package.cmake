@@ -21,14 +21,25 @@ mcarea_gzip(${_doc_generated}/changelog ${_doc_generated}/changelog.gz)
 add_custom_target(mcarea_changelog ALL DEPENDS ${_doc_generated}/changelog.gz)
 
 # Per package: share/doc/PACKAGE/{copyright,changelog.gz}, and the reasons for the lintian tags
-# that do not apply to it.
+# that do not apply to it: those of every package (debian/lintian-overrides), then its own
+# (debian/PACKAGE.lintian-overrides, where there is one).
 function(mcarea_package component package)
   string(TOUPPER ${component} c)
   set(CPACK_DEBIAN_${c}_PACKAGE_NAME ${package} PARENT_SCOPE)
   set(doc ${CMAKE_INSTALL_DATADIR}/doc/${package})
   install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${_doc_generated}/changelog.gz
           DESTINATION ${doc} COMPONENT ${component})
-  install(FILES ${PROJECT_SOURCE_DIR}/debian/lintian-overrides RENAME ${package}
+  file(READ ${PROJECT_SOURCE_DIR}/debian/lintian-overrides overrides)
+  set(own ${PROJECT_SOURCE_DIR}/debian/${package}.lintian-overrides)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/debian/lintian-overrides)
+  if(EXISTS ${own})
+    file(READ ${own} own_overrides)
+    string(APPEND overrides "\n${own_overrides}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${own})
+  endif()
+  file(WRITE ${_doc_generated}/lintian/${package} "${overrides}")
+  install(FILES ${_doc_generated}/lintian/${package}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component}
           EXCLUDE_FROM_ALL)
 endfunction()
