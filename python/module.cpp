@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "python/bindings.h"
+#include "python/interruptible.h"
 
 namespace py = pybind11;
 
@@ -43,4 +44,5 @@ PYBIND11_MODULE(_mcarea, module) {
   });
   mcarea_python::AddTextBindings(module);
   mcarea_python::AddRunBindings(module);
+  mcarea_python::StopCallsAtExit();
 }

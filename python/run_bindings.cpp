@@ -28,19 +28,22 @@ namespace mcarea_python {
 
 namespace {
 
-// Below this many points a request ends within a few milliseconds: it runs on the calling
-// thread, without the watch for Ctrl-C that a thread of its own costs (some tens of
-// microseconds).
-constexpr std::int64_t kLongWorkPoints = std::int64_t{1} << 22;
+// A request's work in points sampled, each run counting besides for its set-up and result (about
+// as long as a thousand points); below kLongWork it ends within a millisecond or so and runs on
+// the calling thread, without the watch for Ctrl-C that a thread of its own costs (some tens of
+// microseconds). Whatever its size, a request above it is watched: a series of a million runs
+// of one point takes seconds.
+constexpr std::int64_t kRunWork = 1024;
+constexpr std::int64_t kLongWork = std::int64_t{1} << 20;
 
-// The points a request samples, to tell short work from long; a text that is not a number
-// samples none.
-std::int64_t PointsOf(const std::string& n_text, std::int64_t runs) {
+// The work of a request; a text that is not a number samples no point.
+std::int64_t WorkOf(const std::string& n_text, std::int64_t runs) {
+  std::int64_t points = 0;
   try {
-    return std::max<std::int64_t>(texts::StrToInt(n_text), 0) * runs;
+    points = std::max<std::int64_t>(texts::StrToInt(n_text), 0);
   } catch (const std::exception&) {
-    return 0;
   }
+  return (points + kRunWork) * runs;
 }
 
 // Makes the request with the GIL released; Ctrl-C stops it.
@@ -49,9 +52,8 @@ auto Study(study::Request& request, const Made& make) {
   std::atomic<bool> stop{false};
   request.stop = &stop;
   std::optional<decltype(make(request))> made;
-  RunReleased(
-      [&] { made.emplace(make(request)); }, stop,
-      PointsOf(request.n_text, std::max<std::int64_t>(request.repeats, 1)) >= kLongWorkPoints);
+  RunReleased([&] { made.emplace(make(request)); }, stop,
+              WorkOf(request.n_text, std::max<std::int64_t>(request.repeats, 1)) >= kLongWork);
   if (!made->Ok()) RaiseRunError(made->Failure().class_name, made->Failure().message);
   return std::move(*made).Value();
 }

@@ -3,6 +3,7 @@ errors, the threads, the GIL and Ctrl-C."""
 
 import math
 import os
+import signal
 import subprocess
 import sys
 import textwrap
@@ -224,12 +225,20 @@ INTERRUPTED = textwrap.dedent("""
             return time.perf_counter() - start
         raise SystemExit("not interrupted")
 
-    full = min(mcarea.run(2**31 - 1, seed=1, threads=1).seconds for _ in range(2))
-    interrupt_after(0.2)
-    one_run = interrupted(lambda: mcarea.run(2**31 - 1, seed=1, threads=1))
+    def timed(call):
+        start = time.perf_counter()
+        call()
+        return time.perf_counter() - start
+
+    # A long run, and a series of short runs (2^21 points in all), each whole and interrupted.
+    calls = [lambda: mcarea.run(2**31 - 1, seed=1, threads=1),
+             lambda: mcarea.repeat(2**21, 1, seed=1, threads=1)]
+    for call in calls:
+        full = min(timed(call) for _ in range(2))
+        interrupt_after(0.2)
+        print(full, interrupted(call))
     interrupt_after(0.2)
     interrupted(lambda: mcarea.repeat(10**6, 2**31 - 1, seed=1))  # hours, were it not stopped
-    print(full, one_run)
     print(mcarea.run(1000, seed=1).s_text)
 """)
 
@@ -238,7 +247,45 @@ def test_ctrl_c_ends_a_long_run_and_leaves_python_usable():
     done = subprocess.run([sys.executable, "-c", INTERRUPTED], capture_output=True, text=True,
                           timeout=120, env=os.environ)
     assert done.returncode == 0, done.stderr
-    times, after = done.stdout.splitlines()
-    full, one_run = map(float, times.split())
-    assert one_run < full / 2, (one_run, full)
+    *times, after = done.stdout.splitlines()
+    for line in times:
+        full, stopped = map(float, line.split())
+        assert stopped < full / 2, (stopped, full)
     assert after == "1.044"
+
+
+# The main thread ends while another is inside a call: a daemon thread's long run, its series
+# of short runs, its loop of calls; and a series whose Ctrl-C reached the main thread instead.
+EXITING = textwrap.dedent("""
+    import os, signal, sys, threading, time
+    import mcarea
+
+    calls = {
+        "run": lambda: mcarea.run(2**31 - 1, seed=1, threads=1),
+        "repeat": lambda: mcarea.repeat(10**8, 1, seed=1),
+        "loop": lambda: [mcarea.run(100, seed=1) for _ in range(10**8)],
+    }
+    started = threading.Event()
+    def call():
+        started.set()
+        calls[sys.argv[1]]()
+    threading.Thread(target=call, daemon=True).start()
+    started.wait()
+    time.sleep(0.2)
+    if sys.argv[2] == "ctrl-c":
+        os.kill(os.getpid(), signal.SIGINT)
+        time.sleep(5)
+""")
+
+
+@pytest.mark.parametrize("call, end", [("run", "exit"), ("repeat", "exit"), ("loop", "exit"),
+                                       ("repeat", "ctrl-c")])
+def test_the_interpreter_ends_cleanly_while_another_thread_is_inside_a_call(call, end):
+    done = subprocess.run([sys.executable, "-c", EXITING, call, end], capture_output=True,
+                          text=True, timeout=60, env=os.environ)
+    if end == "exit":
+        assert (done.returncode, done.stderr) == (0, "")
+    else:
+        # Python ends by the signal itself, as for any KeyboardInterrupt it does not catch.
+        assert done.returncode == -signal.SIGINT, done.stderr
+        assert done.stderr.rstrip().endswith("KeyboardInterrupt")
