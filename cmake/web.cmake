@@ -49,7 +49,8 @@ endfunction()
 # reported as on the desktop.
 function(mcarea_web_program target name resources)
   add_executable(${target} ${PROJECT_SOURCE_DIR}/src/entry_web.cpp)
-  target_link_libraries(${target} PRIVATE mcarea_program ${resources})
+  target_link_libraries(${target} PRIVATE mcarea_program mcarea_lesson mcarea_widgets_web
+                        ${resources})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
   mcarea_web_module(${target})
 endfunction()

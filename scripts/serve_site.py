@@ -15,6 +15,11 @@ ISOLATION_HEADERS = (
 )
 
 
+# The longest request line taken: a lesson's address may carry a long text of N (the standard
+# handler refuses a line over 64 KiB with 414); the browser itself takes addresses up to 2 MiB.
+MAX_REQUEST_LINE = 2 << 20
+
+
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     isolated = True
     extensions_map = {
@@ -32,6 +37,29 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
         pass
+
+    def handle_one_request(self):
+        """The standard handling of one request, with a longer request line allowed."""
+        try:
+            self.raw_requestline = self.rfile.readline(MAX_REQUEST_LINE + 1)
+            if len(self.raw_requestline) > MAX_REQUEST_LINE:
+                self.requestline = self.request_version = self.command = ""
+                self.send_error(414, f"the address is longer than {MAX_REQUEST_LINE} bytes")
+                return
+            if not self.raw_requestline:
+                self.close_connection = True
+                return
+            if not self.parse_request():
+                return
+            method = getattr(self, "do_" + self.command, None)
+            if method is None:
+                self.send_error(501, f"Unsupported method ({self.command!r})")
+                return
+            method()
+            self.wfile.flush()
+        except TimeoutError as error:
+            self.log_error("Request timed out: %r", error)
+            self.close_connection = True
 
 
 def make_server(site, port=0, isolated=True):

@@ -7,9 +7,13 @@
 
 #include <exception>
 
+#include "gui/web/web_support.h"
+#include "lesson/lesson_web.h"
 #include "program_entry.h"
 
 int main() {
+  // The lesson panel beside the window asks the study through the window's event loop.
+  gui::ws::web::OnPageTask(lesson::AnswerPageQuestion);
   int status = 0;
   try {
     status = ProgramEntry();

@@ -1,7 +1,8 @@
 // The page around the program: it picks the module the browser can run, passes on the address's
-// seed and number of points, shows the seed of each run under the window and, once the program
-// has ended, its exit status and a way to start it again. The address is outside input: its
-// values are only ever shown as text and read as numbers.
+// seed and number of points, shows the seed of each run under the window, tells the lesson panel
+// (lesson.js) of each run and, once the program has ended, its exit status and a way to start it
+// again. The address is outside input: its values are only ever shown as text and read as
+// numbers or flags.
 (function () {
   "use strict";
 
@@ -11,13 +12,24 @@
   var below = document.getElementById("mcarea-below");
   var screen = document.getElementById("mcarea-screen");
   var params = new URLSearchParams(window.location.search);
+  var lesson = window.mcareaLesson;
+  var address = lesson.readAddress(params);
 
+  // Text from outside shown inert: each control character as its visible picture (a line
+  // break as \u240a), each bidirectional control as its code, so that none reorders the line.
+  function inert(text) {
+    return text.replace(/[\u0000-\u001f\u007f]/g, function (c) {
+      return String.fromCharCode(c === "\u007f" ? 0x2421 : 0x2400 + c.charCodeAt(0));
+    }).replace(/[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, function (c) {
+      return "<U+" + c.charCodeAt(0).toString(16).toUpperCase() + ">";
+    });
+  }
   // A seed is a decimal number 0 ... 4294967295 without sign or leading zeros, as the batch
   // front end reads --seed; anything else falls back to the clock.
   function readSeed(text) {
     if (text === null) return { seed: null };
     if (!/^(0|[1-9][0-9]{0,9})$/.test(text) || Number(text) > 4294967295) {
-      var shown = text.length > 40 ? text.slice(0, 40) + "\u2026" : text;
+      var shown = inert(text.length > 40 ? text.slice(0, 40) + "\u2026" : text);
       return {
         seed: null,
         error: "The address's seed \u201c" + shown + "\u201d is not a whole number from 0 to " +
@@ -53,7 +65,8 @@
     var query = new URLSearchParams();
     query.set("seed", String(seed));
     var edit = screen.querySelector("input");
-    if (edit && edit.value !== "") query.set("n", edit.value);
+    var text = edit ? options.mcareaEditText(edit) : "";
+    if (text !== "") query.set("n", text);
     var link = document.createElement("a");
     link.href = "?" + query.toString();
     link.textContent = "repeat it";
@@ -68,13 +81,54 @@
     }
   }
 
+  // The lines under the window; the panel beside it where the screen has room, else below.
+  var panelRoom = 380;
   function placeBelow(frame) {
     var box = frame.getBoundingClientRect();
     below.style.left = Math.round(box.left + window.scrollX) + "px";
     below.style.top = Math.round(box.bottom + window.scrollY + 12) + "px";
+    var panel = document.getElementById("lesson");
+    var right = box.right + window.scrollX + 20;
+    var beside = window.innerWidth >= right + panelRoom;
+    var left = beside ? right : Math.max(8, Math.round(box.left + window.scrollX));
+    panel.style.left = Math.round(left) + "px";
+    panel.style.top = Math.round(beside ? box.top + window.scrollY
+      : below.getBoundingClientRect().bottom + window.scrollY + 12) + "px";
+    panel.style.width = Math.min(560, window.innerWidth - left - 8) + "px";
   }
 
+  // The window's accessible names and roles, which its stored definition cannot say.
+  function nameTheWindow(frame) {
+    var edit = frame.querySelector("input");
+    if (edit) edit.setAttribute("aria-label", "N");
+    var picture = frame.querySelector("canvas");
+    if (picture) {
+      picture.setAttribute("role", "img");
+      picture.setAttribute("aria-label", "sample field");
+    }
+    var labels = frame.querySelectorAll(".mcarea-label");
+    if (labels.length === 3) {
+      labels[2].setAttribute("aria-live", "polite");
+      labels[2].setAttribute("aria-atomic", "true");
+      labels[2].setAttribute("aria-label", "S");
+    }
+  }
+
+  // F6 moves between the window (whose Tab keeps to its own controls) and the lesson panel.
+  document.addEventListener("keydown", function (event) {
+    if (event.key !== "F6" || event.altKey || event.ctrlKey || event.metaKey) return;
+    var frame = screen.querySelector(".mcarea-frame");
+    if (!frame || document.querySelector(".mcarea-box")) return;
+    event.preventDefault();
+    if (frame.contains(document.activeElement)) {
+      document.getElementById("lesson-n").focus();
+    } else {
+      frame.querySelector(".mcarea-button").focus();
+    }
+  });
+
   function ended(text) {
+    lesson.ended();
     screen.replaceChildren();
     below.style.left = "";
     below.style.top = "";
@@ -109,12 +163,20 @@
   var finished = false;
   var options = {
     mcareaRoot: screen,
-    onSeedRead: function (used) { showSeed(used, seed.seed !== null); },
+    onSeedRead: function (used) {
+      showSeed(used, seed.seed !== null);
+      var edit = screen.querySelector(".mcarea-edit");
+      lesson.windowRan(edit ? options.mcareaEditText(edit) : "", used);
+    },
     onWindowShown: function (frame) {
       performance.mark("mcarea-window-shown");
       var n = params.get("n");
       var edit = frame.querySelector("input");
-      if (n !== null && edit) edit.value = n;
+      // The text as the address gives it, a NUL or a line break too, which the edit box shows
+      // as their pictures (a text box would drop the line breaks).
+      if (n !== null && edit) options.mcareaSetEditText(edit, n);
+      nameTheWindow(frame);
+      lesson.windowShown(frame, address, seed.seed);
       placeBelow(frame);
       state.textContent = "";
       if (seed.seed !== null) {
@@ -122,6 +184,8 @@
       } else {
         seedLine.textContent = "Each run is seeded from the clock; the seed it used shows here.";
       }
+      // run=1: one run as soon as the window shows, as if its button were pressed.
+      if (address.run) frame.querySelector(".mcarea-button").click();
     },
     onExit: function (status) {
       finished = true;
@@ -134,6 +198,11 @@
     },
   };
   if (seed.seed !== null) options.mcareaSeed = seed.seed;
+  lesson.start(options);
+  window.addEventListener("resize", function () {
+    var frame = screen.querySelector(".mcarea-frame");
+    if (frame) placeBelow(frame);
+  });
   document.documentElement.dataset.module = name;
 
   var script = document.createElement("script");

@@ -9,6 +9,7 @@ import io
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -131,16 +132,90 @@ def cli_run(seed, text):
         return report, read_pbm(picture)
 
 
+def read_ppm(path):
+    """The pixels of a binary PPM file as 0xRRGGBB numbers, row by row."""
+    data = path.read_bytes()
+    magic, width, height, top, pixels = data.split(maxsplit=4)
+    assert (magic, top) == (b"P6", b"255"), (magic, top)
+    return int(width), int(height), [int.from_bytes(pixels[i:i + 3], "big")
+                                     for i in range(0, 3 * int(width) * int(height), 3)]
+
+
+def cli_output(*args):
+    """What the batch front end prints for these arguments, in the C locale."""
+    done = subprocess.run([str(CLI), "--separator", ".", *args], capture_output=True, text=True,
+                          timeout=300, env={**os.environ, "LC_ALL": "C"})
+    return done.stdout
+
+
+def cli_lesson(seed, text, repeats):
+    """What the lesson panel must show for a run: mcarea-cli's picture with its hits in colour,
+    its --json report (as text), its trace file, the standard output of its series and the
+    summary lines of --repeat --stats."""
+    with tempfile.TemporaryDirectory() as folder:
+        picture = pathlib.Path(folder) / "run.ppm"
+        trace = pathlib.Path(folder) / "run.csv"
+        report = cli_output("--seed", str(seed), "--json", "--hits-in-colour", "--picture",
+                            str(picture), "--", text)
+        cli_output("--seed", str(seed), "--trace", str(trace), "--", text)
+        series = cli_output("--seed", str(seed), "--repeat", str(repeats), "--", text)
+        stats = cli_output("--seed", str(seed), "--repeat", str(repeats), "--stats", "--", text)
+        return {"picture": read_ppm(picture)[2], "report": report,
+                "trace": trace.read_text() if trace.exists() else None,
+                "series": series, "stats": stats[len(series):]}
+
+
+def raw_json_value(report, key):
+    """The text of a value in a one-line JSON report, as its writer wrote it."""
+    return re.search(r'"' + key + r'":(null|-?[0-9][^,}]*)', report).group(1)
+
+
+# The lesson panel's state in one call: its picture as 0xRRGGBB numbers, its numbers, the
+# contents of its two downloads and what else it shows.
+LESSON_SCRIPT = """
+const done = arguments[arguments.length - 1];
+const canvas = document.getElementById('lesson-picture');
+const copy = document.createElement('canvas');
+copy.width = 200;
+copy.height = 200;
+const context = copy.getContext('2d', {willReadFrequently: true});
+context.drawImage(canvas, 0, 0);
+const data = context.getImageData(0, 0, 200, 200).data;
+const picture = [];
+for (let i = 0; i < data.length; i += 4) {
+  picture.push(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
+}
+const text = id => document.getElementById(id).textContent;
+const file = async id => {
+  const link = document.getElementById(id);
+  return link.hidden ? null : await (await fetch(link.href)).text();
+};
+(async () => done({
+  picture: picture,
+  numbers: ['N', 'M', 'S', 'se', 'ci', 'deviation', 'seed'].map(k => text('lesson-' + k)),
+  trace: await file('lesson-trace-file'),
+  series: await file('lesson-estimates-file'),
+  summary: text('lesson-summary'),
+  running: text('lesson-running'),
+  played: Number(document.getElementById('lesson').dataset.played || 0),
+  address: location.search,
+  link: document.getElementById('lesson-link').getAttribute('href'),
+  parts: ['colour', 'trace', 'repeat'].map(k => !document.getElementById('lesson-' + k + '-part').hidden),
+}))();
+"""
+
+
 def first_differences(a, b, width):
     spots = [i for i in range(min(len(a), len(b))) if a[i] != b[i]][:5]
     return [(i % width, i // width, a[i], b[i]) for i in spots]
 
 
-def start_browser(scale):
-    """Headless Chromium on a screen of `scale` device pixels per CSS pixel."""
+def start_browser(scale, size=(1000, 800), mobile=False):
+    """Headless Chromium on a screen of `scale` device pixels per CSS pixel; with `mobile`, a
+    phone's screen of `size` CSS pixels."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--window-size=1000,800", "--lang=en-US",
+    for argument in ("--headless=new", f"--window-size={size[0]},{size[1]}", "--lang=en-US",
                      f"--force-device-scale-factor={scale}", "--disable-gpu"):
         options.add_argument(argument)
     if os.geteuid() == 0:
@@ -148,12 +223,28 @@ def start_browser(scale):
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     driver.set_script_timeout(60)
+    if mobile:
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": size[0], "height": size[1], "deviceScaleFactor": scale, "mobile": True})
     return driver
 
 
 def noisy(driver):
     """The console's warnings and errors since it was last read."""
     return [entry for entry in driver.get_log("browser") if entry["level"] in ("WARNING", "SEVERE")]
+
+
+def inner_screenshot(driver, element_id, scale):
+    """The device pixels of an element inside its border, scrolled to the top of the screen."""
+    box = driver.execute_script(
+        "const e = document.getElementById(arguments[0]);"
+        "e.scrollIntoView({block: 'start'});"
+        "const r = e.getBoundingClientRect();"
+        "return [r.left + e.clientLeft, r.top + e.clientTop, e.clientWidth, e.clientHeight];",
+        element_id)
+    image = Image.open(io.BytesIO(driver.get_screenshot_as_png())).convert("RGB")
+    return image.crop(tuple(round(v * scale) for v in (
+        box[0], box[1], box[0] + box[2], box[1] + box[3])))
 
 
 def shown_pixels(driver, scale):
@@ -172,9 +263,9 @@ def shown_pixels(driver, scale):
     return shot.size, "".join(out)
 
 
-class Page(unittest.TestCase):
-    """One browser and two servers of the same site for every test: one sends the isolation
-    headers (the page runs on worker threads), the other does not (one thread)."""
+class Site(unittest.TestCase):
+    """One browser and two servers of the same site for every test of a class: one sends the
+    isolation headers (the page runs on worker threads), the other does not (one thread)."""
 
     @classmethod
     def setUpClass(cls):
@@ -274,7 +365,10 @@ class Page(unittest.TestCase):
                         f"N = {text!r}: pixels (x, y, page, cli) differ: "
                         f"{first_differences(page_pixels, pixels, width)}")
 
-    # --- the tests ---
+
+
+class Page(Site):
+    """The window in the page, as the desktop shows it."""
 
     def test_window_is_built_from_its_stored_definition(self):
         state = self.open()
@@ -488,6 +582,226 @@ class Page(unittest.TestCase):
         self.assertEqual(urllib.parse.parse_qs(urllib.parse.urlsplit(link).query),
                          {"seed": [str(used)], "n": ["64"]})
         self.assert_run_equals_cli(state, used, "64")
+
+
+class Lesson(Site):
+    """The lesson panel beside the window: every figure, picture and download is the batch front
+    end's for the same seed and text."""
+
+    def open_lesson(self, query, isolated=True, driver=None):
+        driver = driver or self.driver
+        driver.get(self.url(query, isolated))
+        return self.answered(driver)
+
+    def answered(self, driver=None, timeout=120):
+        driver = driver or self.driver
+        try:
+            WebDriverWait(driver, timeout, poll_frequency=0.05).until(lambda d: d.execute_script(
+                "return document.getElementById('lesson').getAttribute('aria-busy') === 'false'"))
+        except TimeoutException:
+            self.fail(f"the panel gave no answer; the page shows {self.brief(self.state())}")
+        return driver.execute_async_script(LESSON_SCRIPT)
+
+    def assert_lesson_equals_cli(self, lesson, seed, text, repeats):
+        cli = cli_lesson(seed, text, repeats)
+        self.assertTrue(lesson["picture"] == cli["picture"], "the hits in colour differ")
+        report = cli["report"]
+        def value(key):  # as the panel shows it, a dash for none
+            raw = raw_json_value(report, key)
+            return "\u2013" if raw == "null" else raw
+        ci = value("ci95_low") + " \u2026 " + value("ci95_high") if value("ci95_low") != "\u2013" \
+            else "\u2013"
+        expected = [value("N_value"), value("M"), json.loads(report)["S"] or "\u2013",
+                    value("standard_error"), ci, value("deviation"), str(seed)]
+        self.assertEqual(lesson["numbers"], expected)
+        self.assertEqual(lesson["trace"], cli["trace"], "convergence.csv")
+        self.assertEqual(lesson["series"], cli["series"], "estimates.txt")
+        # The summary as --repeat --stats prints it, but for its time.
+        without_time = [line for line in cli["stats"].splitlines() if not line.startswith("time:")]
+        self.assertEqual([line for line in lesson["summary"].splitlines()
+                          if not line.startswith("time:")], without_time)
+
+    def test_lesson_links_equal_the_batch_front_ends(self):
+        cases = [(dict(isolated=True), 11, "3000", 40), (dict(isolated=False), 12, "$7FF", 25),
+                 (dict(isolated=True), 4000000000, "250000", 8)]
+        for where, seed, text, repeats in cases:
+            with self.subTest(seed=seed, n=text, **where):
+                lesson = self.open_lesson({"seed": seed, "n": text, "run": 1, "colours": 1,
+                                           "trace": 1, "repeat": repeats}, **where)
+                self.assertEqual(lesson["parts"], [True, True, True])
+                self.assert_lesson_equals_cli(lesson, seed, text, repeats)
+                # The window made the same run.
+                self.assertEqual(self.state()["labels"][2], json.loads(cli_output(
+                    "--seed", str(seed), "--json", "--", text))["S"])
+
+    def test_a_failed_run_and_one_without_points(self):
+        # The panel answers once the window's error box has gone.
+        self.open({"seed": 5, "n": "0", "run": 1, "trace": 1, "repeat": 3})
+        self.assertEqual(self.wait_for(lambda s: s["box"], "the error box")["box"]["text"]
+                         .split("\n")[0], "Invalid floating point operation.")
+        self.answer_box([Keys.ENTER])
+        lesson = self.answered()
+        self.assertEqual(lesson["numbers"][:3], ["0", "0", "\u2013"])
+        self.assertIsNone(lesson["trace"], "mcarea-cli writes no trace for a failed run")
+        self.assertEqual(lesson["series"], cli_output("--seed", "5", "--repeat", "3", "0"))
+        lesson = self.open_lesson({"seed": 6, "n": "-4", "run": 1, "trace": 1, "repeat": 2,
+                                   "colours": 1})
+        self.assert_lesson_equals_cli(lesson, 6, "-4", 2)
+
+    def test_the_address_follows_the_panel(self):
+        lesson = self.open_lesson({"seed": 21, "n": "500", "run": 1})
+        self.assertEqual(lesson["parts"], [False, False, False])
+        for box in ("lesson-colours", "lesson-trace", "lesson-repeat-on"):
+            self.driver.find_element(By.ID, box).click()
+        repeat = self.driver.find_element(By.ID, "lesson-repeat")
+        repeat.clear()
+        repeat.send_keys("7", Keys.TAB)
+        lesson = self.answered()
+        query = {"seed": ["21"], "n": ["500"], "colours": ["1"], "trace": ["1"], "repeat": ["7"],
+                 "run": ["1"]}
+        self.assertEqual(urllib.parse.parse_qs(lesson["address"][1:]), query)
+        self.assertEqual(urllib.parse.parse_qs(urllib.parse.urlsplit(lesson["link"]).query), query)
+        self.assert_lesson_equals_cli(lesson, 21, "500", 7)
+        # The slider puts its N into the edit box; Run makes that run in the window and the panel.
+        slider = self.driver.find_element(By.ID, "lesson-n")
+        slider.send_keys(Keys.HOME)
+        self.assertEqual(self.state()["edit"], "1")
+        self.driver.find_element(By.ID, "lesson-run").click()
+        lesson = self.answered()
+        self.assertEqual(urllib.parse.parse_qs(lesson["address"][1:])["n"], ["1"])
+        self.assert_lesson_equals_cli(lesson, 21, "1", 7)
+        # Without a seed in the address, the lesson's link holds the seed the run drew.
+        lesson = self.open_lesson({"n": "64", "run": 1})
+        used = lesson["numbers"][6]
+        self.assertEqual(urllib.parse.parse_qs(lesson["address"][1:]),
+                         {"seed": [used], "n": ["64"], "run": ["1"]})
+
+    def test_play_ends_on_the_coloured_picture(self):
+        lesson = self.open_lesson({"seed": 8, "n": "20000", "run": 1, "play": 1})
+        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script(
+            "return document.getElementById('lesson').dataset.played === '1'"))
+        lesson = self.driver.execute_async_script(LESSON_SCRIPT)
+        cli = cli_lesson(8, "20000", 1)
+        self.assertTrue(lesson["picture"] == cli["picture"], "the last frame differs")
+        self.assertEqual(lesson["running"], "n = 20000, S = " + json.loads(cli["report"])["S"])
+
+    def test_the_coloured_picture_enlarged_pixel_for_pixel(self):
+        expected = cli_lesson(9, "4000", 1)["picture"]
+        sharp = start_browser(2)
+        try:
+            for scale, driver in ((1, self.driver), (2, sharp)):
+                self.open_lesson({"seed": 9, "n": "4000", "run": 1, "colours": 1}, driver=driver)
+                for zoom in (1, 2, 3):
+                    with self.subTest(scale=scale, zoom=zoom):
+                        driver.find_element(By.ID, f"lesson-zoom-{zoom}").click()
+                        shot = inner_screenshot(driver, "lesson-picture", scale)
+                        side = zoom * scale
+                        self.assertEqual(shot.size, (200 * side, 200 * side))
+                        pixels = shot.load()
+                        shown = []
+                        for y in range(200):
+                            for x in range(200):
+                                square = {pixels[x * side + i, y * side + j]
+                                          for i in range(side) for j in range(side)}
+                                shown.append(-1 if len(square) != 1 else
+                                             int.from_bytes(bytes(square.pop()), "big"))
+                        self.assertTrue(shown == expected, f"zoom {zoom} on a {scale}x screen")
+            self.assertEqual(noisy(sharp), [])
+        finally:
+            sharp.quit()
+
+    def test_a_phone_shows_every_control(self):
+        phone = start_browser(2, size=(375, 667), mobile=True)
+        try:
+            phone.get(self.url({"seed": 1, "n": "abc", "colours": 1, "trace": 1, "repeat": 5}))
+            WebDriverWait(phone, 60).until(lambda d: d.execute_script(
+                "return document.getElementById('mcarea-screen').dataset.waits"))
+            width = phone.execute_script("return innerWidth")
+            self.assertEqual(width, 375)
+            controls = [".mcarea-button", ".mcarea-edit", ".mcarea-label", ".mcarea-image",
+                        "#lesson input", "#lesson button", "#lesson canvas", "#lesson svg"]
+            for selector in controls:
+                for left, right in phone.execute_script(
+                        "return [...document.querySelectorAll(arguments[0])].map(e => "
+                        "[e.getBoundingClientRect().left, e.getBoundingClientRect().right])",
+                        selector):
+                    self.assertTrue(0 <= left and right <= width, f"{selector}: {left} ... {right}")
+            phone.find_element(By.CSS_SELECTOR, ".mcarea-button").click()
+            WebDriverWait(phone, 60).until(lambda d: d.find_elements(By.CSS_SELECTOR, ".mcarea-box"))
+            for part in (".mcarea-box", ".mcarea-box-ok", ".mcarea-box-cancel"):
+                box = phone.find_element(By.CSS_SELECTOR, part).rect
+                self.assertTrue(0 <= box["x"] and box["x"] + box["width"] <= width, part)
+            self.assertEqual(noisy(phone), [])
+        finally:
+            phone.quit()
+
+    def test_names_roles_and_keys(self):
+        self.open_lesson({"seed": 2, "n": "100", "run": 1, "colours": 1, "trace": 1, "repeat": 3})
+        named = self.driver.execute_script("""
+            const at = (selector, name) => document.querySelector(selector).getAttribute(name);
+            return [at('.mcarea-edit', 'aria-label'), at('.mcarea-image', 'role'),
+                    at('.mcarea-image', 'aria-label'), at('#lesson-picture', 'role'),
+                    at('#lesson-picture', 'aria-label'), at('#lesson-chart', 'aria-label'),
+                    at('#lesson-histogram', 'aria-label'), at('.mcarea-button', 'lang'),
+                    at('.mcarea-client > span:nth-of-type(3)', 'aria-live')];""")
+        self.assertEqual(named, ["N", "img", "sample field", "img", "hits in colour",
+                                 "convergence", "histogram", "ru", "polite"])
+        self.assertEqual(self.driver.find_element(By.ID, "lesson-trace-file")
+                         .get_attribute("download"), "convergence.csv")
+        self.assertEqual(self.driver.find_element(By.ID, "lesson-estimates-file")
+                         .get_attribute("download"), "estimates.txt")
+        # F6 leaves the window for the panel and comes back; Tab then goes through the panel,
+        # each control with a visible focus ring, to its links.
+        self.driver.find_element(By.CSS_SELECTOR, ".mcarea-button").click()
+        self.keys(Keys.F6)
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "lesson-n")
+        self.keys(Keys.F6)
+        self.assertEqual(self.state()["focus"], "mcarea-button")
+        self.keys(Keys.F6)
+        seen = []
+        for _ in range(25):
+            active = self.driver.switch_to.active_element
+            ring = self.driver.execute_script(
+                "const s = getComputedStyle(arguments[0]);"
+                "return s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2;", active)
+            seen.append((active.get_attribute("id"), ring))
+            self.keys(Keys.TAB)
+        ids = [name for name, _ in seen]
+        for name in ("lesson-run", "lesson-colours", "lesson-zoom-2", "lesson-play",
+                     "lesson-trace-file", "lesson-estimates-file", "lesson-copy", "lesson-link"):
+            self.assertIn(name, ids)
+        self.assertEqual([name for name, ring in seen if name.startswith("lesson") and not ring],
+                         [])
+
+    def test_bad_address_input(self):
+        # A NUL or a line break in n is refused as the edit box would refuse that text, and shown.
+        cases = [("5\x00abc", "5\u2400abc"), ("\n10", "\u240a10"), ("1\t\r", "1\u2409\u240d")]
+        for text, shown in cases:
+            with self.subTest(n=text):
+                self.open({"seed": 1, "n": text, "run": 1})
+                state = self.wait_for(lambda s: s["box"], "the error box")
+                self.assertEqual(state["edit"], shown)
+                if "\r" not in text:  # the box breaks its lines at a carriage return
+                    self.assertEqual(state["box"]["text"].split("\n")[0],
+                                     f'"{shown}" is an invalid integer.')
+                if "\x00" not in text:  # a command line cannot hold a NUL
+                    self.assertEqual(json.loads(cli_output("--json", "--", text))["error"]["message"],
+                                     f'"{text}" is an invalid integer.')
+                self.answer_box([Keys.ENTER])
+        # What the user types replaces the text the address gave.
+        edit = self.driver.find_element(By.CSS_SELECTOR, ".mcarea-edit")
+        edit.send_keys(Keys.CONTROL, "a")
+        edit.send_keys("25")
+        self.assert_run_equals_cli(self.click_start(), 1, "25")
+        # Bidirectional controls in a refused seed are shown as their codes.
+        state = self.open({"seed": "\u202e12", "n": "5"})
+        self.assertIn("\u201c<U+202E>12\u201d", state["warning"])
+        self.assertNotIn("\u202e", state["warning"])
+        # A long address is served: a text of N of 100 000 digits reaches the error box.
+        state = self.open({"seed": 1, "n": "7" * 100000, "run": 1})
+        state = self.wait_for(lambda s: s["box"], "the error box")
+        self.assertEqual(len(state["box"]["text"].split("\n")[0]), 100000 + len('"" is an invalid integer.'))
+        self.answer_box([Keys.ENTER])
 
 
 if __name__ == "__main__":

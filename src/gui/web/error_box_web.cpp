@@ -8,8 +8,10 @@ namespace gui::ws {
 namespace {
 
 // clang-format off
-EM_ASYNC_JS(int, JsErrorBox, (const char* caption, const char* text), {
-  return await mcareaWidgets.errorBox(UTF8ToString(caption), UTF8ToString(text));
+EM_ASYNC_JS(int, JsErrorBox, (const char* caption, int caption_length, const char* text,
+                              int text_length), {
+  return await mcareaWidgets.errorBox(mcareaWidgets.utf8(caption, caption_length),
+                                      mcareaWidgets.utf8(text, text_length));
 });
 // clang-format on
 
@@ -18,7 +20,10 @@ EM_ASYNC_JS(int, JsErrorBox, (const char* caption, const char* text), {
 DialogChoice ShowErrorBox(const std::string& caption, const std::string& text) {
   // The window behind the box shows what the interrupted run left.
   web::PaintRequested();
-  return JsErrorBox(caption.c_str(), text.c_str()) == 1 ? DialogChoice::Ok : DialogChoice::Cancel;
+  // With their lengths, so that a NUL in the message (from the text of N) is shown too.
+  const int choice = JsErrorBox(caption.data(), static_cast<int>(caption.size()), text.data(),
+                                static_cast<int>(text.size()));
+  return choice == 1 ? DialogChoice::Ok : DialogChoice::Cancel;
 }
 
 }  // namespace gui::ws

@@ -33,6 +33,11 @@ void OnClick(int handle, std::function<void()> action);
 void OnCloseRequest(int handle, std::function<void()> action);
 void Forget(int handle);
 
+// A task the page hands the program (a question of the lesson panel, by its number): done by
+// the event loop in its turn with the clicks, never inside a run, also queued while an error
+// box is open.
+void OnPageTask(std::function<void(int)> task);
+
 // Pictures that asked for a repaint are painted when the loop waits next (or an error box opens),
 // never at once.
 void RequestPaint(int handle, std::function<void()> paint);

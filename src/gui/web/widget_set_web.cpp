@@ -26,15 +26,11 @@ EM_JS(void, JsDestroy, (int handle), { mcareaWidgets.destroy(handle); });
 EM_JS(void, JsSetBounds, (int handle, int left, int top, int width, int height), {
   mcareaWidgets.setBounds(handle, left, top, width, height);
 });
-EM_JS(void, JsSetText, (int handle, const char* text), {
-  mcareaWidgets.setText(handle, UTF8ToString(text));
+EM_JS(void, JsSetText, (int handle, const char* text, int length), {
+  mcareaWidgets.setText(handle, mcareaWidgets.utf8(text, length));
 });
-EM_JS(char*, JsText, (int handle), {
-  var text = mcareaWidgets.text(handle);
-  var size = lengthBytesUTF8(text) + 1;
-  var copy = _malloc(size);
-  if (copy) stringToUTF8(text, copy, size);
-  return copy;
+EM_JS(char*, JsText, (int handle, int* length), {
+  return mcareaWidgets.copyOut(mcareaWidgets.text(handle), length);
 });
 EM_JS(void, JsPreferredExtent, (int handle, int* extent), {
   var size = mcareaWidgets.preferredExtent(handle);
@@ -60,6 +56,7 @@ bool terminating = false;
 std::map<int, std::function<void()>> clicks;
 std::map<int, std::function<void()>> close_requests;
 std::map<int, std::function<void()>> repaints;
+std::function<void(int)> page_task;
 
 }  // namespace
 
@@ -80,13 +77,15 @@ void SetElementBounds(int handle, const Bounds& b) {
   JsSetBounds(handle, b.left, b.top, b.width, b.height);
 }
 
+// Texts cross with their length, so that a NUL in them crosses too.
 void SetElementText(int handle, const std::string& text) {
-  JsSetText(handle, text.c_str());
+  JsSetText(handle, text.data(), static_cast<int>(text.size()));
 }
 
 std::string ElementText(int handle) {
-  const std::unique_ptr<char, decltype(&std::free)> text(JsText(handle), &std::free);
-  return text ? std::string(text.get()) : std::string();
+  int length = 0;
+  const std::unique_ptr<char, decltype(&std::free)> text(JsText(handle, &length), &std::free);
+  return text ? std::string(text.get(), static_cast<std::size_t>(length)) : std::string();
 }
 
 Extent ElementPreferredExtent(int handle) {
@@ -133,6 +132,10 @@ void Forget(int handle) {
   repaints.erase(handle);
 }
 
+void OnPageTask(std::function<void(int)> task) {
+  page_task = std::move(task);
+}
+
 void RequestPaint(int handle, std::function<void()> paint) {
   repaints[handle] = std::move(paint);
 }
@@ -172,6 +175,10 @@ void RunLoop() {
     const int event = web::JsNextEvent();
     const int kind = event % 16;
     const int handle = event / 16;
+    if (kind == 3) {
+      if (web::page_task) web::page_task(handle);
+      continue;
+    }
     auto& actions = kind == 1 ? web::clicks : web::close_requests;
     const auto action = actions.find(handle);
     if (action != actions.end()) {

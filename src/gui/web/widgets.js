@@ -28,6 +28,7 @@ var mcareaWidgets = (function () {
     ".mcarea-edit { padding: 1px 3px; border: 1px solid #7a7a7a; background: #fff;",
     "  border-radius: 0; outline: none; }",
     ".mcarea-edit:focus { border-color: #0078d7; }",
+    ".mcarea-edit:focus-visible, .mcarea-button:focus-visible { box-shadow: 0 0 0 2px #0078d7; }",
     ".mcarea-label { white-space: pre; overflow: hidden; line-height: 16px; }",
     ".mcarea-image { image-rendering: pixelated; }",
     ".mcarea-measure { position: absolute; visibility: hidden; left: -10000px; top: 0;",
@@ -46,15 +47,17 @@ var mcareaWidgets = (function () {
 
   var nextHandle = 1;
   var items = {}; // handle -> { kind, element, ... }
-  var queue = []; // [kind, handle]: 1 a click, 2 a request to close
+  var queue = []; // [kind, handle]: 1 a click, 2 a request to close, 3 a task of the page
   var waiting = null; // resolves the event loop's wait
   var modal = 0; // error boxes open
   var root = null;
   var waits = 0;
+  var lastKind = 0; // of the event the loop took last
   var iconUrl = "";
 
   function post(kind, handle) {
-    if (modal > 0) return; // the window takes no input while an error box is open
+    // The window takes no input while an error box is open; the page's tasks wait for it.
+    if (modal > 0 && kind !== 3) return;
     queue.push([kind, handle]);
     if (waiting) {
       var wake = waiting;
@@ -114,6 +117,54 @@ var mcareaWidgets = (function () {
     if (order.length > 0) order[next].focus();
   }
 
+  // The page hands the program its tasks (the lesson panel's questions) by number.
+  Module["mcareaPageTask"] = function (number) { post(3, number); };
+
+  // Text shown inert: each control character but the carriage return (the box's line break) as
+  // its visible picture, each bidirectional control as its code, so that none reorders a line.
+  function inert(text) {
+    return text.replace(/[\u0000-\u000c\u000e-\u001f\u007f]/g, function (c) {
+      return String.fromCharCode(c === "\u007f" ? 0x2421 : 0x2400 + c.charCodeAt(0));
+    }).replace(/[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, function (c) {
+      return "<U+" + c.charCodeAt(0).toString(16).toUpperCase() + ">";
+    });
+  }
+
+  function itemOf(element) {
+    for (var handle in items) {
+      if (items[handle].element === element) return items[handle];
+    }
+    return null;
+  }
+
+  // The page may give an edit box a text it cannot hold as typed (a line break, which a text box
+  // drops): the box shows it inert and reads as that text until the user changes it.
+  Module["mcareaSetEditText"] = function (element, text) {
+    var item = itemOf(element);
+    if (!item) return;
+    // A line break's own picture too: a text box would drop it.
+    element.value = inert(text).replace(/\r/g, "\u240d");
+    item.given = element.value === text ? null : text;
+  };
+  Module["mcareaEditText"] = function (element) {
+    var item = itemOf(element);
+    return item && typeof item.given === "string" ? item.given : element.value;
+  };
+
+  // A window keeps its stored place, unless the screen is too narrow for it there: then it
+  // goes to the left edge (a phone) and, where even that is too narrow, ends at the screen's
+  // edge with its title bar and close box, cutting off only the right of its client area.
+  function placeWindow(item) {
+    var b = item.bounds;
+    if (!b) return;
+    var narrow = window.innerWidth < b[0] + b[2] + 1;
+    var left = narrow ? 1 : b[0];
+    item.element.style.left = left - 1 + "px";
+    item.element.style.top = b[1] - 1 - 26 + "px";
+    item.element.style.maxWidth = narrow ? window.innerWidth - 2 + "px" : "";
+    item.element.style.overflow = narrow ? "hidden" : "";
+  }
+
   var api = {
     start: function (iconPng) {
       if (root) return;
@@ -125,6 +176,7 @@ var mcareaWidgets = (function () {
       window.addEventListener("resize", function () {
         Object.keys(items).forEach(function (handle) {
           if (items[handle].kind === 4) api.fitImage(items[handle]);
+          if (items[handle].kind === "window") placeWindow(items[handle]);
         });
       });
       if (iconPng) {
@@ -184,6 +236,8 @@ var mcareaWidgets = (function () {
         element.className = "mcarea-edit";
         element.spellcheck = false;
         element.autocomplete = "off";
+        // What the user types replaces a text the page gave.
+        element.addEventListener("input", function () { items[handle].given = null; });
       } else if (kind === 3) {
         element = document.createElement("span");
         element.className = "mcarea-label";
@@ -216,9 +270,8 @@ var mcareaWidgets = (function () {
       var style = item.element.style;
       if (item.kind === "window") {
         // The bounds are the client area's: the frame goes around it.
-        var bar = 26;
-        style.left = left - 1 + "px";
-        style.top = top - 1 - bar + "px";
+        item.bounds = [left, top, width, height];
+        placeWindow(item);
         item.client.style.width = width + "px";
         item.client.style.height = height + "px";
         return;
@@ -251,15 +304,20 @@ var mcareaWidgets = (function () {
         document.title = text;
       } else if (item.kind === 2) {
         item.element.value = text;
+        item.given = null;
       } else if (item.kind !== 4) {
         item.element.textContent = text;
+        // The button's caption is Russian ("Пуск"): said so, for a screen reader's voice.
+        if (item.kind === 1) item.element.lang = /[\u0400-\u04ff]/.test(text) ? "ru" : "";
       }
     },
 
     text: function (handle) {
       var item = items[handle];
       if (item.kind === "window") return item.caption.textContent;
-      if (item.kind === 2) return item.element.value;
+      if (item.kind === 2) {
+        return typeof item.given === "string" ? item.given : item.element.value;
+      }
       if (item.kind === 4) return "";
       return item.element.textContent;
     },
@@ -324,6 +382,22 @@ var mcareaWidgets = (function () {
       items[handle].order = handles.map(function (h) { return items[h].element; });
     },
 
+    // The module's UTF-8 text of `length` bytes, a NUL among them too.
+    utf8: function (pointer, length) {
+      return new TextDecoder().decode(HEAPU8.slice(pointer, pointer + length));
+    },
+
+    // The text as UTF-8 in memory the caller frees, its length at lengthOut.
+    copyOut: function (text, lengthOut) {
+      var bytes = new TextEncoder().encode(text);
+      var copy = _malloc(bytes.length + 1);
+      if (!copy) return 0;
+      HEAPU8.set(bytes, copy);
+      HEAPU8[copy + bytes.length] = 0;
+      HEAP32[lengthOut >> 2] = bytes.length;
+      return copy;
+    },
+
     // 0xRRGGBB pixels, row by row, into the canvas at its raster size.
     paint: function (handle, pixels, width, height) {
       var item = items[handle];
@@ -347,12 +421,16 @@ var mcareaWidgets = (function () {
 
     // The event loop's wait: the next click or close, packed as kind + 16 * handle.
     nextEvent: function () {
-      // How often the loop has come back to wait: a run has ended when this has grown.
-      waits += 1;
-      root.dataset.waits = String(waits);
+      // How often the loop has come back to wait: a run has ended when this has grown (the
+      // page's own tasks are not counted).
+      if (lastKind !== 3) {
+        waits += 1;
+        root.dataset.waits = String(waits);
+      }
       return new Promise(function (resolve) {
         function take() {
           var event = queue.shift();
+          lastKind = event[0];
           resolve(event[0] + 16 * event[1]);
         }
         if (queue.length > 0) {
@@ -406,8 +484,9 @@ var mcareaWidgets = (function () {
         icon.append(disc, cross);
         var message = document.createElement("div");
         message.className = "mcarea-box-text";
-        // The lines break at each carriage return; the text is the user's and never markup.
-        message.textContent = text.replace(/\r/g, "\n");
+        // The lines break at each carriage return; the text is the user's and never markup, and
+        // any other control in it is shown, not obeyed.
+        message.textContent = inert(text).replace(/\r/g, "\n");
         body.append(icon, message);
         var buttons = document.createElement("div");
         buttons.className = "mcarea-box-buttons";
