@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The page's speed in headless Chromium against mcarea-cli on the same machine: the run of
 N = 2^31 - 1 points on one thread and on all cores, the time to the page's first paint and to
-its window, and the size of each module. A benchmark, never run by the tests.
+its window, the lesson panel's repeated runs (by default 10^4 runs of 10^4 points) from opening
+its link to their histogram, and the size of each module. A benchmark, never run by the tests.
 
 Usage: bench/web_speed.py [--site build/web/site] [--cli build/release/cli/mcarea-cli]
-                          [--runs R] [--n N]
+                          [--runs R] [--n N] [--lesson-repeat R] [--lesson-n N]
 """
 import argparse
 import os
@@ -74,6 +75,31 @@ def page_runs(driver, url, runs):
     return load, times, texts
 
 
+# The milliseconds from the start of the page's navigation to the lesson panel's answer.
+LESSON_SCRIPT = """
+const done = arguments[arguments.length - 1];
+(function poll() {
+  const answered = performance.getEntriesByName('mcarea-lesson-answered')[0];
+  if (answered) {
+    done([answered.startTime, document.documentElement.dataset.module,
+          document.getElementById('lesson-summary').textContent.split('\\n')[1]]);
+  } else {
+    setTimeout(poll, 5);
+  }
+})();
+"""
+
+
+def lesson_times(driver, url, runs):
+    times, module, means = [], None, set()
+    for _ in range(runs):
+        driver.get(url)
+        milliseconds, module, mean = driver.execute_async_script(LESSON_SCRIPT)
+        times.append(milliseconds / 1000)
+        means.add(mean)
+    return module, times, means
+
+
 def cli_runs(cli, arguments, runs):
     times, texts = [], set()
     for _ in range(runs):
@@ -90,6 +116,8 @@ def main():
     parser.add_argument("--cli", default="build/release/cli/mcarea-cli")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--n", default="2147483647")
+    parser.add_argument("--lesson-repeat", default="10000")
+    parser.add_argument("--lesson-n", default="10000")
     args = parser.parse_args()
     built = pathlib.Path(args.site)
     folder = tempfile.TemporaryDirectory()
@@ -134,6 +162,29 @@ def main():
     for name, times in rows:
         times.sort()
         print(f"| {name} | {times[0]:.3f} | {times[len(times) // 2]:.3f} |")
+    lesson_query = f"?seed=1&n={args.lesson_n}&run=1&repeat={args.lesson_repeat}"
+    lesson_rows, means = [], set()
+    driver = browser()
+    try:
+        for name, url in (("lesson, one thread", f"http://127.0.0.1:{servers[False]}/{lesson_query}"),
+                          ("lesson, worker threads",
+                           f"http://127.0.0.1:{servers[True]}/{lesson_query}")):
+            module, times, seen = lesson_times(driver, url, args.runs)
+            means |= seen
+            lesson_rows.append((f"{name} [{module}], from opening the link", times))
+    finally:
+        driver.quit()
+    times, seen = cli_runs(args.cli, ["--seed", "1", "--repeat", args.lesson_repeat, "--stats",
+                                      args.lesson_n], args.runs)
+    cli_best = min(times)
+    lesson_rows.append(("mcarea-cli --repeat (the whole process)", times))
+    print(f"\n{args.lesson_repeat} runs of {args.lesson_n} points from seed 1 (page: {sorted(means)});"
+          f" best and median of {args.runs}\n")
+    print("| program | best (s) | median (s) | best / mcarea-cli's |\n|---|---|---|---|")
+    for name, times in lesson_rows:
+        times.sort()
+        print(f"| {name} | {times[0]:.3f} | {times[len(times) // 2]:.3f} | "
+              f"{times[0] / cli_best:.1f} |")
     print("\n| module | .wasm bytes |\n|---|---|")
     for wasm in sorted(built.glob("*.wasm")):
         print(f"| {wasm.stem} | {wasm.stat().st_size} |")

@@ -123,6 +123,7 @@ var mcareaLesson = (function () {
     var json = JSON.parse(text);
     answer = { json: json, pixels: pixels };
     show();
+    performance.mark("mcarea-lesson-answered");
     if (wantPlay && json.frames.length > 0) {
       wantPlay = false;
       play();
