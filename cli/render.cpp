@@ -1,17 +1,14 @@
 #include "cli/render.h"
 
-#include <charconv>
 #include <utility>
 
 #include "cli/json_report.h"
+#include "cli/shortest_number.h"
 
 namespace cli {
 
 std::string StatsNumber(double value, std::string_view separator) {
-  char text[64];
-  // As printf's %.6g in the C locale, whatever the process's locale.
-  const auto made = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-  std::string number(text, made.ptr);
+  std::string number = GeneralNumber(value, 6);
   if (const std::size_t point = number.find('.'); point != std::string::npos) {
     number.replace(point, 1, separator);
   }

@@ -13,4 +13,8 @@ std::string ShortestScientific(double value);
 // page's build uses it as ShortestScientific).
 std::string ShortestScientificBySearch(double value);
 
+// The value with `precision` significant digits as printf's %.{precision}g writes it in the C
+// locale, whatever the process's locale.
+std::string GeneralNumber(double value, int precision);
+
 }  // namespace cli

@@ -411,9 +411,12 @@ var mcareaLesson = (function () {
   var ran = false; // whether the lesson shows a run: its link then makes it (run=1)
   var playFlag = false;
   // Told by the page of each run of the window: the panel asks about the same run.
+  // A run whose text of N was refused read no seed: the panel asks with the last one, and
+  // shows the same refusal.
   function windowRan(n, seed) {
-    lastRun = { n: n, seed: seed };
-    lastSeed = seed;
+    if (seed !== null) lastSeed = seed;
+    var used = seed !== null ? seed : fixedSeed !== null ? fixedSeed : lastSeed || 0;
+    lastRun = { n: n, seed: used };
     ran = true;
     var points = whole(n, 1, kMostPoints);
     slider.value = String(stepOf(points || 1));

@@ -163,10 +163,11 @@
   var finished = false;
   var options = {
     mcareaRoot: screen,
-    onSeedRead: function (used) {
-      showSeed(used, seed.seed !== null);
-      var edit = screen.querySelector(".mcarea-edit");
-      lesson.windowRan(edit ? options.mcareaEditText(edit) : "", used);
+    // Told by the program after each run of the window: the seed it read (none when the text
+    // of N was refused first) and that text.
+    onRunEnded: function (used, text) {
+      if (used !== null) showSeed(used, seed.seed !== null);
+      lesson.windowRan(text, used);
     },
     onWindowShown: function (frame) {
       performance.mark("mcarea-window-shown");

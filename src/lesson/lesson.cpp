@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -11,19 +12,21 @@
 #include "study/hit_colours.h"
 #include "study/study.h"
 #include "study/summaries.h"
+#include "texts/number_texts.h"
 
 namespace lesson {
 namespace {
 
 // The picture with its hits in colour as mcarea-cli --hits-in-colour --picture writes it (the
 // plain picture after an error, whose run placed no dots), or a white one when it never drew.
-void AppendColoured(const study::Result& result, std::vector<std::uint32_t>& pixels) {
-  if (!result.picture) {
+void AppendColoured(const study::SingleResult& result, std::vector<std::uint32_t>& pixels) {
+  const std::shared_ptr<const picture::TBitmap>& shown =
+      result.colour_picture ? result.colour_picture : result.run.picture;
+  if (!shown) {
     pixels.insert(pixels.end(), kPictureSide * kPictureSide, 0xFFFFFFu);
     return;
   }
-  const picture::TBitmap coloured = study::ColourHits(*result.picture, result.dots);
-  pixels.insert(pixels.end(), coloured.Pixels().begin(), coloured.Pixels().end());
+  pixels.insert(pixels.end(), shown->Pixels().begin(), shown->Pixels().end());
 }
 
 std::string Field(const char* name, const std::string& json_value) {
@@ -38,12 +41,14 @@ std::string SeriesJson(const Question& question) {
   request.seed = question.seed;
   request.repeats = question.repeats;
   std::string lines;
-  const base::Result<study::Result> made = study::RunStudy(
+  const base::Result<study::SeriesResult> made = study::RunSeries(
       request, [&](const study::Run& run) { lines += cli::RepeatLine(run, false); });
   if (!made) return "null";
-  const study::Result& series = made.Value();
-  if (series.run.error) lines.clear();  // mcarea-cli prints no line then, only the error
-  std::string summary = cli::SeriesSummaryText(series, true, false, std::nullopt);
+  const study::SeriesResult& series = made.Value();
+  const bool failed = !series.first.status;
+  if (failed) lines.clear();  // mcarea-cli prints no line then, only the error
+  const std::string& separator = texts::DecimalSeparator();
+  std::string summary = cli::SeriesSummaryText(series, true, false, std::nullopt, separator);
   if (!summary.empty() && summary.back() == '\n') summary.pop_back();
   std::string estimates = "[";
   for (const double s : series.estimates) {
@@ -54,11 +59,10 @@ std::string SeriesJson(const Question& question) {
   return "{\"runs\":" + std::to_string(series.runs) +
          Field("estimates_txt", cli::JsonString(lines)) +
          Field("stats_txt",
-               cli::JsonString(series.run.error
-                                   ? std::string()
-                                   : cli::SeriesSummaryText(series, false, true, std::nullopt))) +
-         Field("summary", series.run.error ? "null" : summary) + Field("estimates", estimates) +
-         "}";
+               cli::JsonString(
+                   failed ? std::string()
+                          : cli::SeriesSummaryText(series, false, true, std::nullopt, separator))) +
+         Field("summary", failed ? "null" : summary) + Field("estimates", estimates) + "}";
 }
 
 }  // namespace
@@ -81,17 +85,18 @@ Answer Teach(const Question& question) {
   study::Request request;
   request.n_text = question.n_text;
   request.seed = question.seed;
-  request.classify_dots = true;
+  request.hits_in_colour = true;
   // The chart's curve at ten points a decade; the trace file keeps the three of mcarea-cli's.
   request.checkpoints =
       study::CheckpointSeries(std::numeric_limits<std::int32_t>::max(), study::kDenseCheckpoints);
-  const base::Result<study::Result> made = study::RunStudy(request);
+  const base::Result<study::SingleResult> made = study::RunStudy(request);
   if (!made) {
     answer.json = "{\"run\":null,\"error\":" + cli::ErrorJson(made.Failure()) + "}";
     return answer;
   }
-  const study::Result& result = made.Value();
+  const study::SingleResult& result = made.Value();
   const study::Run& run = result.run;
+  const bool failed = !run.status;
   AppendColoured(result, answer.pixels);
 
   std::string json = "{\"run\":" + cli::ReportJson(run, std::nullopt, std::nullopt);
@@ -111,23 +116,23 @@ Answer Teach(const Question& question) {
   }
   json += Field("figures", figures + "}");
   // mcarea-cli writes no trace file for a run that failed.
-  json += Field("trace_csv",
-                run.error ? "null"
-                          : cli::JsonString(cli::TraceText(
-                                cli::TraceRows(result.checkpoints, study::kCoarseCheckpoints),
-                                cli::TraceFormat::kCsv)));
-  json += Field("chart_csv",
-                cli::JsonString(cli::TraceText(result.checkpoints, cli::TraceFormat::kCsv)));
+  json +=
+      Field("trace_csv", failed ? "null"
+                                : cli::JsonString(cli::TraceText(
+                                      cli::TraceRows(run.checkpoints, study::kCoarseCheckpoints),
+                                      cli::TraceFormat::kCsv)));
+  json +=
+      Field("chart_csv", cli::JsonString(cli::TraceText(run.checkpoints, cli::TraceFormat::kCsv)));
   json += Field("expected", cli::JsonNumber(study::kExpectedEstimate));
   json += Field("series", question.repeats >= 1 ? SeriesJson(question) : "null");
 
   std::string frames = "[";
-  if (!run.error && run.n) {
+  if (!failed && run.n) {
     for (const std::int32_t n : FramePoints(*run.n, question.frames)) {
       study::Request frame = request;
       frame.n_text = std::to_string(n);
       frame.checkpoints.clear();
-      const base::Result<study::Result> drawn = study::RunStudy(frame);
+      const base::Result<study::SingleResult> drawn = study::RunStudy(frame);
       if (!drawn) break;
       AppendColoured(drawn.Value(), answer.pixels);
       if (frames.size() > 1) frames += ',';

@@ -1,14 +1,8 @@
 // The facts the browser gives the program (src/platform/*_web.cpp declare them).
 mergeInto(LibraryManager.library, {
-  // The page may fix the seed of every run (its address's seed, checked by the page); otherwise
-  // the clock's milliseconds, wrapped to 32 bits, stand for the tick count. The page is told each
-  // seed that is read, so that it can show how to repeat the run.
+  // The clock's milliseconds, wrapped to 32 bits, stand for the tick count.
   mcarea_page_tick_count: function () {
-    var fixed = Module["mcareaSeed"];
-    var seed = typeof fixed === "number" ? fixed >>> 0
-      : Math.floor(performance.timeOrigin + performance.now()) >>> 0;
-    if (typeof Module["onSeedRead"] === "function") Module["onSeedRead"](seed);
-    return seed;
+    return Math.floor(performance.timeOrigin + performance.now()) >>> 0;
   },
 
   // The decimal separator of the browser's language, as its number formatting writes 1.5, in

@@ -1,6 +1,6 @@
 #include "platform/tick_count.h"
 
-// From platform_web.js: the page's seed, or the clock's milliseconds.
+// From platform_web.js: the clock's milliseconds.
 extern "C" std::uint32_t mcarea_page_tick_count();
 
 namespace platform {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -13,12 +14,16 @@ namespace {
 
 // The page's build finds the digits by searching; they must be those std::to_chars gives here,
 // or the page's downloads would differ from mcarea-cli's files.
+// And --stats' six digits there come from printf (C's locale in the page), here std::to_chars.
 void ExpectSameDigits(double value) {
   ASSERT_EQ(cli::ShortestScientificBySearch(value), cli::ShortestScientific(value))
       << std::hexfloat << value;
+  char printed[64];
+  std::snprintf(printed, sizeof printed, "%.6g", value);
+  ASSERT_EQ(cli::GeneralNumber(value, 6), printed) << std::hexfloat << value;
 }
 
-TEST(ShortestScientific, SearchGivesTheDigitsOfToChars) {
+TEST(NumberDigits, ThePagesWaysGiveTheDigitsOfToChars) {
   std::vector<double> values = {0.9999,
                                 -0.000342,
                                 1.0,
