@@ -126,7 +126,7 @@ py::dict RunFields(const study::SingleResult& result, bool checkpoints, bool col
 }
 
 py::dict Run(const py::str& n_text, std::optional<std::uint32_t> seed, int threads,
-             bool checkpoints, bool colour, std::optional<std::string> separator) {
+             bool checkpoints, bool colour, const std::optional<py::str>& separator) {
   study::Request request;
   request.n_text = TextFromPython(n_text);
   request.seed = seed;
@@ -134,7 +134,8 @@ py::dict Run(const py::str& n_text, std::optional<std::uint32_t> seed, int threa
   if (checkpoints)
     request.checkpoints = study::CheckpointSeries(std::numeric_limits<std::int32_t>::max());
   request.hits_in_colour = colour;
-  request.separator = std::move(separator);
+  // Bytes that are not UTF-8 (surrogates) pass as they do for float_to_str.
+  if (separator) request.separator = TextFromPython(*separator);
   return RunFields(Study(request, [](const study::Request& r) { return study::RunStudy(r); }),
                    checkpoints, colour);
 }
@@ -173,6 +174,8 @@ py::array_t<std::int32_t> HitsOf(const py::array_t<double, py::array::c_style>& 
   const double* in = estimates.data();
   std::int32_t* out = hits.mutable_data();
   for (py::ssize_t i = 0; i < estimates.size(); ++i) {
+    // A billion estimates take seconds: Ctrl-C is heard every million.
+    if (i % (1 << 20) == 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
     const double M = std::nearbyint(in[i] * n / 2);
     if (!(M >= 0 && M <= n) || study::Summarize(static_cast<std::int64_t>(M), n).s != in[i]) {
       throw py::value_error("estimate " + py::repr(py::float_(in[i])).cast<std::string>() +
@@ -194,10 +197,23 @@ py::tuple Summary(const py::array_t<std::int32_t, py::array::c_style>& hits, std
 }  // namespace
 
 void AddRunBindings(py::module_& module) {
-  module.def("_run", &Run);
-  module.def("_repeat", &Repeat);
-  module.def("_hits_of", &HitsOf);
-  module.def("_summary", &Summary);
+  // The package's own functions check every argument first, and their documentation is the
+  // user's; these are what the compiled part takes, named as in _mcarea.pyi.
+  module.def("_run", &Run, py::arg("n_text"), py::arg("seed"), py::arg("threads"),
+             py::arg("checkpoints"), py::arg("colour"), py::arg("separator"),
+             "One run of the text n_text (mcarea.run): its fields as a dict, the error as "
+             "(class name, message) under 'error'. threads 0: one per core; seed and separator "
+             "None: the system's random source, the full stop.");
+  module.def("_repeat", &Repeat, py::arg("runs"), py::arg("n_text"), py::arg("seed"),
+             py::arg("threads"),
+             "The estimates of runs runs with the seeds seed, seed + 1, ... (mcarea.repeat): "
+             "(float64 array, None), or (None, (class name, message)).");
+  module.def("_hits_of", &HitsOf, py::arg("estimates"), py::arg("n"),
+             "The hits M of runs of n points from their estimates 2M/n; ValueError for a value "
+             "that is no such estimate.");
+  module.def("_summary", &Summary, py::arg("hits"), py::arg("n"),
+             "The summary of runs of n points from their hits (mcarea.summary): (runs, mean, "
+             "standard deviation, expected sd, minimum, maximum, coverage).");
 }
 
 }  // namespace mcarea_python

@@ -3,6 +3,8 @@ from typing import Any, Dict, Optional, Tuple
 
 import numpy as np
 
+__version__: str
+
 def str_to_int(text: str) -> int: ...
 def float_to_str(value: float, separator: str) -> str: ...
 def _run(

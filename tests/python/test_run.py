@@ -131,6 +131,7 @@ def test_the_exceptions_are_the_python_classes_a_caller_expects():
         ({"n": 10, "threads": 2.0}, TypeError),
         ({"n": 10, "threads": True}, TypeError),
         ({"n": 10, "separator": ""}, ValueError),
+        ({"n": 10, "separator": ".,"}, ValueError),
         ({"n": 10, "separator": 1}, TypeError),
     ],
 )
@@ -144,6 +145,9 @@ def test_seed_and_separator_extremes():
     assert mcarea.run(10, seed=0).seed == 0 and mcarea.run(10, seed=2**32 - 1).seed == 2**32 - 1
     assert mcarea.run(3, seed=1, separator=",").s_text in ("0", "0,66666666666666",
                                                            "1,33333333333333", "2")
+    # A separator from bytes that are not UTF-8 comes back as it went, as for float_to_str.
+    text = mcarea.run(1000, seed=1, separator="\udcff").s_text
+    assert text == "1\udcff044" == mcarea.float_to_str(1.044, "\udcff")
     unseeded = mcarea.run(100)
     assert mcarea.run(100, seed=unseeded.seed).m == unseeded.m
 

@@ -95,9 +95,20 @@ def test_the_examples_in_the_modules_documentation():
 def test_the_stub_of_the_compiled_part_names_what_it_has():
     import ast
     import pathlib
+    import re
 
     from mcarea import _mcarea
 
     stub = ast.parse(pathlib.Path(_mcarea.__file__).with_name("_mcarea.pyi").read_text())
-    declared = {node.name for node in stub.body if isinstance(node, ast.FunctionDef)}
-    assert declared == {name for name in dir(_mcarea) if not name.startswith("__")}
+    declared = {node.name: [a.arg for a in node.args.args]
+                for node in stub.body if isinstance(node, ast.FunctionDef)}
+    assert set(declared) == {name for name in dir(_mcarea) if not name.startswith("__")}
+    for name, parameters in declared.items():
+        # The compiled function's own signature, as help() shows it, and its description.
+        signature, _, description = getattr(_mcarea, name).__doc__.partition("\n")
+        assert re.findall(r"(\w+): ", signature.split("->")[0]) == parameters, signature
+        assert description.strip(), name
+    # The names work as keywords.
+    assert _mcarea.float_to_str(value=0.5, separator=",") == "0,5"
+    assert _mcarea._run(n_text="1000", seed=1, threads=0, checkpoints=False, colour=False,
+                        separator=None)["s_text"] == "1.044"
