@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -55,7 +56,16 @@ bool FileLines::Next(std::size_t& number, std::string_view& line) {
   for (;;) {
     std::size_t stop = buffer_.find('\n', start_);
     while (stop == std::string::npos) {
-      const std::size_t seen = buffer_.size() - start_;  // looked through already
+      // Looked through already (none once the last line, without its end, has been given).
+      const std::size_t seen = buffer_.size() - std::min(start_, buffer_.size());
+      if (seen > kLongestLine) {
+        // No output of mcarea-cli has such a line: /dev/zero, say, or a file that is no text.
+        status_ = base::Error{kInputError, "line " + std::to_string(number_ + 1) +
+                                               " is longer than " + std::to_string(kLongestLine) +
+                                               " bytes: it is not an output of mcarea-cli"};
+        ended_ = true;
+        return false;
+      }
       if (!Fill()) break;
       stop = buffer_.find('\n', seen);
     }

@@ -9,8 +9,11 @@
 namespace plot {
 
 // The lines of a file, or of standard input for "-", read a block at a time: only the line being
-// read is held, however long the input. A file that cannot be opened or read gives the system's
-// reason ("Is a directory", "No such file or directory") in Status(), the lines then ending.
+// read is held, however long the input, and a line is at most kLongestLine bytes. A file that
+// cannot be opened or read gives the system's reason ("Is a directory", "No such file or
+// directory") in Status(), and a longer line the error kInputError naming it; the lines then end.
+inline constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
 class FileLines : public LineSource {
  public:
   explicit FileLines(const std::string& path);

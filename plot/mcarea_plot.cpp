@@ -62,7 +62,9 @@ int Run(const plot::Options& options) {
   // Read line by line: a long series of estimates is never held whole.
   plot::FileLines lines(options.input);
   const auto unreadable = [&] {
-    return Fail("cannot read " + options.input + ": " + lines.Status().Failure().message);
+    const base::Error& why = lines.Status().Failure();
+    if (why.class_name == plot::kInputError) return Fail(options.input + ": " + why.message);
+    return Fail("cannot read " + options.input + ": " + why.message);
   };
   base::Result<std::vector<plot::TracePoint>> trace = std::vector<plot::TracePoint>{};
   base::Result<plot::Estimates> estimates = plot::Estimates{};

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string_view>
 
 namespace plot {
@@ -19,6 +20,10 @@ constexpr double kExpected = 0.9999;
 
 base::Error Refused(std::size_t line, const std::string& why) {
   return {kInputError, "line " + std::to_string(line) + " " + why};
+}
+
+base::Error Unusable(std::string why) {
+  return {kInputError, std::move(why)};
 }
 
 // A number as mcarea-cli prints one: plain decimal or exponent form, the decimal point possibly
@@ -59,7 +64,7 @@ enum class Kind { kTraceHeader, kTraceRow, kRunReport, kSummary, kEstimate, kSta
 
 struct Parsed {
   Kind kind = Kind::kOther;
-  std::string problem;  // why a line of a known kind cannot be used
+  base::Status usable;  // or why a line of a known kind cannot be used
   TracePoint point;
   std::optional<double> estimate;
   std::optional<std::int64_t> points;
@@ -95,11 +100,12 @@ Parsed ParseJson(std::string_view line) {
   const QJsonDocument document =
       QJsonDocument::fromJson(QByteArray(line.data(), static_cast<qsizetype>(line.size())), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) {
-    p.problem = "is not valid JSON";
+    std::string why = "is not valid JSON";
     if (error.error != QJsonParseError::NoError) {
-      p.problem += " (" + error.errorString().toStdString() + " at byte " +
-                   std::to_string(error.offset + 1) + ")";
+      why += " (" + error.errorString().toStdString() + " at byte " +
+             std::to_string(error.offset + 1) + ")";
     }
+    p.usable = Unusable(std::move(why));
     return p;
   }
   const QJsonObject object = document.object();
@@ -107,7 +113,7 @@ Parsed ParseJson(std::string_view line) {
     const QJsonValue format = object.value(QLatin1String("format"));
     if (!format.isDouble() ||
         (format.toDouble() != 1 && format.toDouble() != 2 && format.toDouble() != 3)) {
-      p.problem = "has a format this mcarea-plot does not read (it reads formats 1 to 3)";
+      p.usable = Unusable("has a format this mcarea-plot does not read (it reads formats 1 to 3)");
       return p;
     }
   }
@@ -128,7 +134,7 @@ Parsed ParseJson(std::string_view line) {
           failure.isObject()
               ? failure.toObject().value(QLatin1String("message")).toString().toStdString()
               : std::string("N is below 1");
-      p.problem = "is a run without an estimate: " + message;
+      p.usable = Unusable("is a run without an estimate: " + message);
       p.estimate.reset();
     }
     return p;
@@ -139,7 +145,7 @@ Parsed ParseJson(std::string_view line) {
   if (n && s && low && high) {
     p.kind = Kind::kTraceRow;
     if (!WholeIn(*n, 1, std::numeric_limits<std::int32_t>::max())) {
-      p.problem = "is a trace row with a count of points below 1 or too large";
+      p.usable = Unusable("is a trace row with a count of points below 1 or too large");
       return p;
     }
     const bool exact = m && WholeIn(*m, 0, *n);
@@ -183,7 +189,7 @@ Parsed ParseCsvRow(std::string_view line, const Columns& columns) {
   }
   p.kind = Kind::kTraceRow;
   if (!WholeIn(n, 1, std::numeric_limits<std::int32_t>::max())) {
-    p.problem = "is a trace row with a count of points below 1 or too large";
+    p.usable = Unusable("is a trace row with a count of points below 1 or too large");
     return p;
   }
   const bool exact = field("M", m) && WholeIn(m, 0, n);
@@ -203,7 +209,7 @@ Parsed ParseLine(std::string_view line, Columns& columns) {
       return p;
     case NumberKind::kNotFinite:
       p.kind = Kind::kEstimate;
-      p.problem = "holds " + std::string(line.substr(0, 40)) + ", not a finite number";
+      p.usable = Unusable("holds " + std::string(line.substr(0, 40)) + ", not a finite number");
       return p;
     case NumberKind::kNone:
       break;
@@ -222,6 +228,52 @@ Parsed ParseLine(std::string_view line, Columns& columns) {
   if (columns.IsTrace()) return ParseCsvRow(line, columns);
   return p;
 }
+
+// The rows of a trace that a plot can show, kept as they are read: a plot is at most 4000 units
+// wide, and its axis of n spans a decade at least, so that of the rows within a 1/8000 of a
+// decade only those with the least and the greatest n and S can make a difference. However many
+// rows come in, at most four times 8000 a decade are kept.
+class TraceRows {
+ public:
+  void Add(const TracePoint& row) {
+    const auto bucket = static_cast<std::int64_t>(std::floor(std::log10(row.n) * kPerDecade));
+    const auto [at, added] = buckets_.try_emplace(bucket, Kept{row, row, row, row});
+    if (added) return;
+    Kept& kept = at->second;
+    if (row.n < kept.first.n) kept.first = row;
+    if (row.n > kept.last.n) kept.last = row;
+    if (row.s < kept.lowest.s) kept.lowest = row;
+    if (row.s > kept.highest.s) kept.highest = row;
+  }
+  bool empty() const { return buckets_.empty(); }
+
+  // The kept rows in the order of n, each once.
+  std::vector<TracePoint> Rows() const {
+    std::vector<TracePoint> rows;
+    for (const auto& [bucket, kept] : buckets_) {
+      const std::size_t start = rows.size();
+      for (const TracePoint* row : {&kept.first, &kept.lowest, &kept.highest, &kept.last}) {
+        const bool seen = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(start), rows.end(),
+                                      [&](const TracePoint& r) { return Same(r, *row); });
+        if (!seen) rows.push_back(*row);
+      }
+      std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(start), rows.end(),
+                       [](const TracePoint& a, const TracePoint& b) { return a.n < b.n; });
+    }
+    return rows;
+  }
+
+ private:
+  static constexpr double kPerDecade = 8000;
+  struct Kept {
+    TracePoint first, last, lowest, highest;
+  };
+  static bool Same(const TracePoint& a, const TracePoint& b) {
+    return a.n == b.n && a.s == b.s && a.low == b.low && a.high == b.high &&
+           a.distance == b.distance;
+  }
+  std::map<std::int64_t, Kept> buckets_;
+};
 
 constexpr const char* kDrawEstimates =
     " (draw estimates with --histogram; mcarea-cli --trace FILE writes a trace)";
@@ -253,7 +305,7 @@ base::Result<Estimates> ReadEstimates(const std::string& text) {
 }
 
 base::Result<std::vector<TracePoint>> ReadTrace(LineSource& lines) {
-  std::vector<TracePoint> points;
+  TraceRows points;
   Columns columns;
   struct {
     std::size_t number = 0;
@@ -268,10 +320,10 @@ base::Result<std::vector<TracePoint>> ReadTrace(LineSource& lines) {
       return Refused(line.number, std::string("is the report of a run (--json), not a trace row") +
                                       kDrawEstimates);
     }
-    if (!p.problem.empty()) return Refused(line.number, p.problem);
+    if (!p.usable) return Refused(line.number, p.usable.Failure().message);
     switch (p.kind) {
       case Kind::kTraceRow:
-        points.push_back(p.point);
+        points.Add(p.point);
         continue;
       case Kind::kEstimate:
         return Refused(line.number,
@@ -289,7 +341,7 @@ base::Result<std::vector<TracePoint>> ReadTrace(LineSource& lines) {
     }
   }
   if (points.empty()) return base::Error{kInputError, "the trace has no rows"};
-  return points;
+  return points.Rows();
 }
 
 base::Result<Estimates> ReadEstimates(LineSource& lines) {
@@ -309,7 +361,7 @@ base::Result<Estimates> ReadEstimates(LineSource& lines) {
     if (p.kind == Kind::kTraceRow) {
       return Refused(line.number, std::string("is a trace row, not an estimate") + kDrawTrace);
     }
-    if (!p.problem.empty()) return Refused(line.number, p.problem);
+    if (!p.usable) return Refused(line.number, p.usable.Failure().message);
     if (p.kind == Kind::kSummary || p.kind == Kind::kStatsLine) continue;
     if (!p.estimate) return Refused(line.number, "is not an estimate");
     estimates.values.push_back(*p.estimate);

@@ -45,7 +45,9 @@ class TextLines : public LineSource {
 };
 
 // Reads a trace as mcarea-cli --trace writes it, CSV with its header or JSON Lines (a run's
-// --json report after the rows, as --json --trace - writes it, is passed over). Any other input
+// --json report after the rows, as --json --trace - writes it, is passed over), in the order of
+// n. Of rows closer in n than a plot can tell apart only the few that shape the curve are kept,
+// as they are read: the memory a trace takes has a bound, however many rows it has. Any other input
 // is refused with the line and the reason, naming the option that reads it where it is another
 // output of mcarea-cli.
 base::Result<std::vector<TracePoint>> ReadTrace(LineSource& lines);

@@ -29,7 +29,7 @@ Read ReadFile(const std::string& text) {
       read.numbers.push_back(number);
       read.lines.emplace_back(line);
     }
-    EXPECT_TRUE(lines.Status());
+    EXPECT_TRUE(lines.Status()) << lines.Status().Failure().message;
   }
   std::remove(path);
   return read;
@@ -57,6 +57,22 @@ TEST(PlotLines, AFileReadInBlocksGivesTheLinesOfTheWholeText) {
   EXPECT_EQ(read.numbers[1], 3u);  // the empty second line counted
   EXPECT_EQ(read.lines.back(), "last");
   EXPECT_EQ(read.numbers.back(), 20006u);
+}
+
+// A line without end is not held whole: past its bound the lines end, naming it.
+TEST(PlotLines, ALineLongerThanAnyOutputIsRefused) {
+  plot::FileLines lines("/dev/zero");
+  std::size_t number = 0;
+  std::string_view line;
+  EXPECT_FALSE(lines.Next(number, line));
+  ASSERT_FALSE(lines.Status());
+  EXPECT_EQ(lines.Status().Failure().class_name, plot::kInputError);
+  EXPECT_EQ(lines.Status().Failure().message,
+            "line 1 is longer than 1048576 bytes: it is not an output of mcarea-cli");
+  // Just below the bound is a line.
+  const Read read = ReadFile("1\n" + std::string(plot::kLongestLine, 'x') + "\n");
+  ASSERT_EQ(read.lines.size(), 2u);
+  EXPECT_EQ(read.lines[1].size(), plot::kLongestLine);
 }
 
 TEST(PlotLines, AFileThatCannotBeReadSaysWhy) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -189,4 +190,30 @@ TEST(PlotSpread, GivesTheMeanAndSampleDeviation) {
   EXPECT_EQ(plot::SpreadOf({7}).sd, 0);
 }
 
+// Rows closer in n than a plot can show are reduced as they are read to those that shape the
+// curve: the first and last n and the extremes of S stay.
+TEST(PlotData, ADenseTraceIsReducedToWhatAPlotCanShow) {
+  std::string text = "n,M,S,standard_error,ci95_low,ci95_high,deviation\n";
+  constexpr int kRows = 300000;
+  double highest = 0, lowest = 2;  // of S where many rows share a bucket
+  for (int n = 1; n <= kRows; ++n) {
+    const int m = n / 2 + (n % 7777 == 0 ? 300 : 0) - (n % 9999 == 0 ? 200 : 0);
+    const std::string s = std::to_string(2.0 * m / n);
+    if (n > 100000)
+      highest = std::max(highest, std::stod(s)), lowest = std::min(lowest, std::stod(s));
+    text += std::to_string(n) + "," + std::to_string(m) + "," + s + ",0.01,0.9,1.1,0\n";
+  }
+  const auto trace = plot::ReadTrace(text);
+  ASSERT_TRUE(trace) << trace.Failure().message;
+  EXPECT_LT(trace->size(), std::size_t{kRows} / 4);
+  EXPECT_EQ(trace->front().n, 1);
+  EXPECT_EQ(trace->back().n, kRows);
+  for (std::size_t i = 1; i < trace->size(); ++i) EXPECT_LT((*trace)[i - 1].n, (*trace)[i].n);
+  const auto has = [&](double s) {
+    return std::any_of(trace->begin(), trace->end(),
+                       [&](const plot::TracePoint& p) { return p.s == s; });
+  };
+  EXPECT_TRUE(has(highest)) << highest;
+  EXPECT_TRUE(has(lowest)) << lowest;
+}
 }  // namespace

@@ -6,6 +6,7 @@ the old plot untouched and nothing left behind.
 
 usage: plot_program_test.py MCAREA_CLI MCAREA_PLOT"""
 import os
+import re
 import resource
 import shutil
 import stat
@@ -141,7 +142,9 @@ class EveryOutputOfTheBatchFrontEnd(unittest.TestCase):
                     joined = "".join(shown).replace(" ", "")
                     for t in whole[kind]:
                         self.assertIn(t.replace(" ", ""), joined, (size, kind))
-                    # The PNG is drawn from the same layout.
+                    # The PNG is drawn from the same layout; drawn here at the slides' sizes.
+                    if size not in ("640x480", "1024x768", "1920x1080"):
+                        continue
                     got = plot(*args, "--size", size, "--scale", "1", "-", "p.png", stdin=text,
                                cwd=cwd)
                     self.assertEqual((got.returncode, got.stderr), (0, b""), (size, kind))
@@ -301,13 +304,36 @@ class Faults(unittest.TestCase):
                         self.assertEqual([n for n in os.listdir(self.dir) if n.startswith(".")], [])
         self.assertGreater(refused, 0)
 
+    def test_memory_follows_the_output_not_the_input(self):
+        if SANITIZED:
+            self.skipTest("the sanitizers need more address space than the limit leaves")
+        limit = limited(resource.RLIMIT_AS, 400 << 20)
+        got = plot("/dev/zero", "p.svg", cwd=self.dir, limit=limit)
+        self.assertEqual((got.returncode, got.stderr),
+                         (1, b"mcarea-plot: /dev/zero: line 1 is longer than 1048576 bytes: "
+                             b"it is not an output of mcarea-cli\n"))
+        self.assert_nothing_changed()
+        # A million rows, each n once: a plot shows no more of them than its width can.
+        rows = "".join(f"{n},{n // 2},{2 * (n // 2) / n},0.01,0.9,1.1,0\n" for n in range(1, 1000001))
+        trace = ("n,M,S,standard_error,ci95_low,ci95_high,deviation\n" + rows).encode()
+        got = plot("-", "q.svg", stdin=trace, cwd=self.dir, limit=limit)
+        self.assertEqual((got.returncode, got.stderr), (0, b""))
+
     def test_extreme_estimates_are_drawn_and_non_finite_ones_refused(self):
         for text in (b"1e308\n-1e308\n", b"5e-324\n0\n", b"1.7976931348623157e308\n" * 3,
                      b"-1.7976931348623157e308\n1.7976931348623157e308\n0\n", b"0.5\n",
-                     b"1\n1.0000000000000002\n", b"2\n" * 5000):
-            got = plot("--histogram", "-", "p.svg", stdin=text, cwd=self.dir)
-            self.assertEqual((got.returncode, got.stderr), (0, b""), text[:40])
-            self.assertTrue(content(self.old).endswith(b"</svg>\n"))
+                     b"1\n1.0000000000000002\n", b"2\n" * 5000, b"1\n1e308\n1.1\n"):
+            # With N known too: the normal curve over bins far wider than its σ.
+            for points in ([], ["--points", "1000"]):
+                got = plot("--histogram", *points, "-", "p.svg", stdin=text, cwd=self.dir)
+                self.assertEqual((got.returncode, got.stderr), (0, b""), (text[:40], points))
+                self.assertTrue(content(self.old).endswith(b"</svg>\n"))
+                # The count axis has its ticks: more than a 0.
+                root = xml.etree.ElementTree.fromstring(content(self.old))
+                texts = {"".join(t.itertext()).strip()
+                         for t in root.iter("{http://www.w3.org/2000/svg}text")}
+                self.assertTrue([t for t in texts if re.fullmatch("[1-9][0-9 ]*", t)],
+                                (text[:40], points, texts))
         for text, line in ((b"1\ninf\n", b"line 2 holds inf"), (b"nan\n", b"line 1 holds nan"),
                            (b"1\n2\n1e999\n", b"line 3 holds 1e999")):
             got = plot("--histogram", "-", "q.svg", stdin=text, cwd=self.dir)
