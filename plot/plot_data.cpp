@@ -364,6 +364,12 @@ base::Result<Estimates> ReadEstimates(LineSource& lines) {
     if (!p.usable) return Refused(line.number, p.usable.Failure().message);
     if (p.kind == Kind::kSummary || p.kind == Kind::kStatsLine) continue;
     if (!p.estimate) return Refused(line.number, "is not an estimate");
+    if (estimates.values.size() == kMostEstimates) {
+      return Refused(line.number, "is one estimate more than the " +
+                                      std::to_string(kMostEstimates) +
+                                      " a histogram reads (a series of mcarea-cli has at most "
+                                      "1000000)");
+    }
     estimates.values.push_back(*p.estimate);
     if (!p.points || (estimates.points && *estimates.points != *p.points)) all_known = false;
     if (all_known) estimates.points = p.points;

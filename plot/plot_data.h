@@ -59,9 +59,13 @@ struct Estimates {
   std::optional<std::int64_t> points;
 };
 
+// The most estimates a histogram reads: 64 MiB of them, eight series of mcarea-cli's longest.
+inline constexpr std::size_t kMostEstimates = 8000000;
+
 // Reads estimates: one number per line as mcarea-cli --repeat prints them (a comma may stand for
 // the decimal point; the --stats lines after them are passed over), or the JSON Lines of
-// --repeat --json or --json, whose S_value it takes and whose summary line it passes over.
+// --repeat --json or --json, whose S_value it takes and whose summary line it passes over; at
+// most kMostEstimates of them, so that their memory has a bound.
 base::Result<Estimates> ReadEstimates(LineSource& lines);
 base::Result<Estimates> ReadEstimates(const std::string& text);
 

@@ -216,4 +216,34 @@ TEST(PlotData, ADenseTraceIsReducedToWhatAPlotCanShow) {
   EXPECT_TRUE(has(highest)) << highest;
   EXPECT_TRUE(has(lowest)) << lowest;
 }
+
+// Estimates past the most a histogram reads are refused at the first one too many, before their
+// memory grows further.
+TEST(PlotData, EstimatesHaveABound) {
+  class Ones : public plot::LineSource {
+   public:
+    explicit Ones(std::size_t count) : left_(count) {}
+    bool Next(std::size_t& number, std::string_view& line) override {
+      if (left_ == 0) return false;
+      --left_;
+      number = ++number_;
+      line = "1";
+      return true;
+    }
+
+   private:
+    std::size_t left_, number_ = 0;
+  };
+  Ones most(plot::kMostEstimates);
+  const auto read = plot::ReadEstimates(most);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->values.size(), plot::kMostEstimates);
+  Ones more(plot::kMostEstimates + 1);
+  const auto refused = plot::ReadEstimates(more);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Failure().message,
+            "line 8000001 is one estimate more than the 8000000 a histogram reads (a series of "
+            "mcarea-cli has at most 1000000)");
+}
+
 }  // namespace
