@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -173,10 +174,15 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
   cli::ProgressBar bar(options.Progress());
   study::Request request = RequestFor(options);
   request.progress = &bar.Progress();
-  const base::Result<study::SeriesResult> made =
-      study::RunSeries(request, [&](const study::Run& run) {
-        bar.WriteAbove([&] { out.Out(cli::RepeatLine(run, options.json)); });
-      });
+  // The lines are made on the workers; only their writing goes in seed order. A run's cells are
+  // counted only for the JSON lines that show them.
+  request.repeat_cells = options.json;
+  study::RepeatWriter writer;
+  writer.render = [&](const study::Run& run, std::string& text) {
+    text += cli::RepeatLine(run, options.json);
+  };
+  writer.write = [&](std::string_view text) { bar.WriteAbove([&] { out.Out(text); }); };
+  const base::Result<study::SeriesResult> made = study::RunSeries(request, writer);
   bar.Stop();
   if (!made) {
     out.Error(made.Failure().message);

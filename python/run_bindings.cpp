@@ -146,10 +146,11 @@ py::tuple Repeat(std::int64_t runs, const py::str& n_text, std::uint32_t seed, i
   request.seed = seed;
   request.threads = threads;
   request.repeats = runs;
-  // The runs themselves are not kept: only their hits.
-  const study::SeriesResult result = Study(request, [](const study::Request& r) {
-    return study::RunSeries(r, [](const study::Run&) {});
-  });
+  // The runs themselves are not kept, nor their texts or cells: only their hits.
+  request.repeat_texts = false;
+  request.repeat_cells = false;
+  const study::SeriesResult result = Study(
+      request, [](const study::Request& r) { return study::RunSeries(r, study::RepeatWriter{}); });
   const study::Run& first = result.first;
   if (!first.status) {
     const base::Error& error = first.status.Failure();

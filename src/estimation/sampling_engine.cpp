@@ -469,9 +469,10 @@ using SeriesDone = SeriesBatchDone;
 // Below this many points a run's fixed work (its seeding and first block) outweighs its points:
 // side by side in the lanes even when some workers then have no group.
 constexpr std::int32_t kShortRun = 4096;
-// A batch of groups is a few hundred microseconds of work, at most this many groups.
-constexpr std::int64_t kBatchPoints = std::int64_t{1} << 19;
-constexpr std::int64_t kMaxBatchGroups = 8;
+// A batch of groups is a few hundred microseconds of work, at most this many groups, so that the
+// workers seldom meet at the shared counter and at their caller's.
+constexpr std::int64_t kBatchPoints = std::int64_t{1} << 20;
+constexpr std::int64_t kMaxBatchGroups = 32;
 
 // Runs the series' work on the engine's workers: work(t) on each, the first failure (no memory,
 // or the caller's) kept and raised once all have stopped.
@@ -518,8 +519,14 @@ void SampleInLanes(const SamplingKernel& kernel, std::uint32_t first_seed, std::
   std::atomic<std::int64_t> next{0};
   SeriesWorkers run;
   run.Run(threads, [&](int worker) {
-    const auto work = std::make_unique<LaneWorkspace>();
-    std::array<SeededRunDone, kMaxLanes * kMaxBatchGroups> runs;
+    // Off the thread's stack, which may be small: about 100 KB, made once.
+    struct Memory {
+      LaneWorkspace work;
+      std::array<SeededRunDone, kMaxLanes * kMaxBatchGroups> runs;
+    };
+    const auto memory = std::make_unique<Memory>();
+    LaneWorkspace* const work = &memory->work;
+    auto& runs = memory->runs;
     LaneCounts counts{};
     for (;;) {
       const std::int64_t batch = next.fetch_add(1, std::memory_order_relaxed);

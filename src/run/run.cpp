@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 
 #include "base/errors.h"
@@ -124,45 +122,6 @@ void Steps(const Request& request, picture::DrawingSurface* canvas, Outcome& out
   Estimate(outcome, v.M, v.N, true, request.separator);
 }
 
-// Hands the outcomes of a series to the sink in seed order as they complete, holding at most
-// kReorderWindow of them: a worker whose run is that far ahead of the oldest one not yet handed
-// over waits for it.
-class ReorderWindow {
- public:
-  explicit ReorderWindow(const OutcomeSink& sink) : sink_(sink), slots_(kReorderWindow) {}
-
-  void Put(std::int64_t index, Outcome outcome) {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return abandoned_ || index < next_ + kReorderWindow; });
-    if (abandoned_) return;
-    slots_[Slot(index)] = std::move(outcome);
-    while (slots_[Slot(next_)]) {
-      sink_(next_, *slots_[Slot(next_)]);
-      slots_[Slot(next_)].reset();
-      ++next_;
-    }
-    room_.notify_all();
-  }
-
-  // A run that will never come (its worker failed): no one waits for it any longer.
-  void Abandon() {
-    std::lock_guard lock(mutex_);
-    abandoned_ = true;
-    room_.notify_all();
-  }
-
- private:
-  static std::size_t Slot(std::int64_t index) {
-    return static_cast<std::size_t>(index % kReorderWindow);
-  }
-  const OutcomeSink& sink_;
-  std::mutex mutex_;
-  std::condition_variable room_;
-  std::int64_t next_ = 0;
-  bool abandoned_ = false;
-  std::vector<std::optional<Outcome>> slots_;
-};
-
 }  // namespace
 
 Outcome EstimationRun(const Request& request) {
@@ -183,37 +142,6 @@ Outcome EstimationRun(const Request& request) {
   if (own) outcome.picture = own->TakeBitmap();
   outcome.seconds = SecondsSince(start);
   return outcome;
-}
-
-void RunSeries(const SeriesRequest& request, const OutcomeSink& sink) {
-  ReorderWindow order(sink);
-  const std::string n_text = request.n_text.empty() ? std::to_string(request.n) : request.n_text;
-  estimation::SampleSeededRuns(request.first_seed, request.count, request.n,
-                               EngineFor(request.threads, request.stop, request.points_done),
-                               [&](const estimation::SeededRunDone& done) {
-                                 try {
-                                   Outcome outcome;
-                                   outcome.n_text = n_text;
-                                   outcome.n = request.n;
-                                   outcome.m = static_cast<std::int32_t>(done.hits);
-                                   outcome.seed = done.seed;
-                                   outcome.workers = done.workers;
-                                   outcome.cells_hit = done.cells_hit;
-                                   outcome.seconds = done.seconds;
-                                   outcome.variables.N = request.n;
-                                   outcome.variables.M = *outcome.m;
-                                   try {
-                                     Estimate(outcome, *outcome.m, request.n, request.s_texts,
-                                              request.separator);
-                                   } catch (const base::Exception& e) {
-                                     outcome.status = base::ErrorOf(e);
-                                   }
-                                   order.Put(done.index, std::move(outcome));
-                                 } catch (...) {
-                                   order.Abandon();
-                                   throw;
-                                 }
-                               });
 }
 
 }  // namespace run

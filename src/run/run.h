@@ -109,24 +109,53 @@ struct Outcome {
 [[nodiscard]] Outcome EstimationRun(const Request& request);
 
 // Runs with the seeds first_seed, first_seed + 1, ... (modulo 2^32), each the run a fixed seed
-// makes, with N already read: a series' runs after its first.
+// makes, with N already read: a series' runs after its first. The engine's workers sample them
+// side by side, in batches of consecutive runs.
 struct SeriesRequest {
   std::uint32_t first_seed = 0;
   std::int64_t count = 0;
   std::int32_t n = 0;
   std::string n_text;   // the text N was read from, for each outcome; empty: N's decimal text
   bool s_texts = true;  // each outcome's text of S (a summary of M alone needs none)
+  // Each outcome's cells hit, which costs the runs a mark in a bitmap a point (a front end that
+  // shows no run's cells needs none).
+  bool cells_hit = true;
   std::optional<std::string> separator;
   int threads = 0;
   const std::atomic<bool>* stop = nullptr;
   std::atomic<std::int64_t>* points_done = nullptr;
 };
-// Takes each run's outcome in seed order (index 0 for first_seed), from one thread at a time.
-// An exception from it stops the series and is raised by RunSeries.
-using OutcomeSink = std::function<void(std::int64_t index, const Outcome&)>;
 // Memory stays bounded: a worker that gets this many runs ahead of the oldest unfinished one
-// waits for it.
-inline constexpr std::int64_t kReorderWindow = 1024;
+// waits for it (a few megabytes of outcomes; every worker's batch fits at once).
+inline constexpr std::int64_t kReorderWindow = 8192;
+// Where only the text of the runs waits for an earlier one (see SeriesSink), the window is of
+// this many runs, or of as many as fill kReorderTextBytes: enough for the other workers to go on
+// while one is held up for a few milliseconds by a busy machine.
+inline constexpr std::int64_t kReorderTextWindow = std::int64_t{1} << 18;
+inline constexpr std::int64_t kReorderTextBytes = std::int64_t{16} << 20;
+
+// Consecutive runs of a series, from first_index (0 for first_seed), and what a caller made of
+// them.
+struct SeriesBatch {
+  std::int64_t first_index = 0;
+  std::vector<Outcome> outcomes;
+  std::string text;  // for the caller's own use: the lines its prepare made, say
+};
+// The two sides of a caller. prepare (if any) takes each batch on the worker that sampled it,
+// several batches at once in any order: a front end's work on each run (its report, its line)
+// goes there, on every core. deliver (if any) then takes the batches in seed order, one at a
+// time: their text, and their outcomes only when deliver_outcomes says it reads them (else they
+// are left empty, and only the text waits its turn). An exception from either stops the series
+// and is raised by RunSeries.
+struct SeriesSink {
+  std::function<void(SeriesBatch&)> prepare;
+  std::function<void(SeriesBatch&)> deliver;
+  bool deliver_outcomes = false;
+};
+void RunSeries(const SeriesRequest& request, const SeriesSink& sink);
+
+// Takes each run's outcome in seed order, from one thread at a time.
+using OutcomeSink = std::function<void(std::int64_t index, const Outcome&)>;
 void RunSeries(const SeriesRequest& request, const OutcomeSink& sink);
 
 }  // namespace run

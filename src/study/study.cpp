@@ -70,7 +70,12 @@ base::Result<SingleResult> RunStudy(const Request& request) {
   return result;
 }
 
-base::Result<SeriesResult> RunSeries(const Request& request, const RepeatSink& sink) {
+namespace {
+
+// A series: its first run as a single run, the others by the batch entry, each handed to the
+// sink in seed order, or rendered on the workers for the writer.
+base::Result<SeriesResult> Series(const Request& request, const RepeatSink* sink,
+                                  const RepeatWriter* writer) {
   const auto start = Clock::now();
   SeriesResult result;
   result.first = MCAREA_TRY(FirstRun(request, false));
@@ -80,30 +85,56 @@ base::Result<SeriesResult> RunSeries(const Request& request, const RepeatSink& s
   first.seconds = SecondsSince(start);
 
   const std::int32_t n = *first.n;
+  const auto count = static_cast<std::size_t>(request.repeats);
   result.runs = request.repeats;
-  result.hits.reserve(static_cast<std::size_t>(request.repeats));
-  const auto take = [&](const Run& r) {
-    result.hits.push_back(*r.m);
-    if (sink) {
-      sink(r);
-    } else {
-      result.repeats.push_back(r);
-    }
-  };
-  take(first);
+  result.hits.assign(count, 0);
+  result.hits[0] = *first.m;
+  const bool keep = sink == nullptr && writer == nullptr;
+  const bool render = writer != nullptr && writer->render;
+  if (keep) {
+    result.repeats.resize(count);
+    result.repeats[0] = first;
+  } else if (sink != nullptr) {
+    if (*sink) (*sink)(first);
+  } else {
+    std::string text;
+    if (render) writer->render(first, text);
+    if (writer->write) writer->write(text);
+  }
   run::SeriesRequest series;
   series.first_seed = *first.seed + 1;
   series.count = request.repeats - 1;
   series.n = n;
   series.n_text = first.n_text;
+  series.s_texts = request.repeat_texts;
+  series.cells_hit = request.repeat_cells;
   series.separator = request.separator;
   series.threads = request.threads;
   series.stop = request.stop;
   if (request.progress) series.points_done = &request.progress->points_done;
-  run::RunSeries(series, [&](std::int64_t, const run::Outcome& outcome) {
-    if (request.progress) request.progress->runs_done.fetch_add(1, std::memory_order_relaxed);
-    take(ReportOf(outcome));
-  });
+  run::SeriesSink batches;
+  batches.deliver_outcomes = sink != nullptr;
+  // On the workers: the hits, and the reports the writer renders or the result keeps.
+  batches.prepare = [&](run::SeriesBatch& batch) {
+    for (std::size_t k = 0; k < batch.outcomes.size(); ++k) {
+      const auto i = static_cast<std::size_t>(batch.first_index) + 1 + k;
+      result.hits[i] = *batch.outcomes[k].m;
+      if (render) writer->render(ReportOf(batch.outcomes[k]), batch.text);
+      if (keep) result.repeats[i] = ReportOf(std::move(batch.outcomes[k]));
+    }
+    if (request.progress) {
+      request.progress->runs_done.fetch_add(static_cast<std::int64_t>(batch.outcomes.size()),
+                                            std::memory_order_relaxed);
+    }
+  };
+  // In seed order: the sink's runs, the writer's text.
+  batches.deliver = [&](run::SeriesBatch& batch) {
+    if (sink != nullptr && *sink) {
+      for (run::Outcome& outcome : batch.outcomes) (*sink)(ReportOf(std::move(outcome)));
+    }
+    if (writer != nullptr && writer->write) writer->write(batch.text);
+  };
+  run::RunSeries(series, batches);
   result.seconds = SecondsSince(start);
   // Below one point an estimate says nothing about the area: the summary then only counts.
   if (n < 1) return result;
@@ -111,6 +142,16 @@ base::Result<SeriesResult> RunSeries(const Request& request, const RepeatSink& s
   result.estimates.reserve(result.hits.size());
   for (const std::int32_t M : result.hits) result.estimates.push_back(Summarize(M, n).s);
   return result;
+}
+
+}  // namespace
+
+base::Result<SeriesResult> RunSeries(const Request& request, const RepeatSink& sink) {
+  return Series(request, sink ? &sink : nullptr, nullptr);
+}
+
+base::Result<SeriesResult> RunSeries(const Request& request, const RepeatWriter& writer) {
+  return Series(request, nullptr, &writer);
 }
 
 }  // namespace study

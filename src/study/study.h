@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -31,6 +32,11 @@ struct Request {
   // Whether the run lists its dots, told hit or miss, and the result holds the picture with its
   // hits in colour (ColourHits).
   bool hits_in_colour = false;
+  // What each run of a series after the first reports beyond M: its text of S, and its cells
+  // hit (a mark in a bitmap a point). A front end that shows only the series' summary needs
+  // neither.
+  bool repeat_texts = true;
+  bool repeat_cells = true;
   // The decimal separator of S's text; without it, the process-wide one.
   std::optional<std::string> separator;
   // A caller that may have to end the request early (Ctrl-C in a script) points this at its
@@ -77,6 +83,14 @@ struct SeriesResult {
 // gets ahead of the oldest unfinished run by kReorderWindow runs waits.
 using RepeatSink = std::function<void(const Run&)>;
 using run::kReorderWindow;
+// The same for a front end that writes what it shows of each run, on every core: render (if
+// any) adds a run's text (its line) on the worker that sampled it, runs of several workers at
+// once; write (if any) takes that text in seed order, from one thread at a time, a batch of
+// consecutive runs at once. Neither keeps the runs; with neither, only their hits are kept.
+struct RepeatWriter {
+  std::function<void(const Run&, std::string& text)> render;
+  std::function<void(std::string_view text)> write;
+};
 
 // Makes what the request asks for: one run, or a series of request.repeats >= 1 runs. Each fails
 // only when no seed could be drawn; a failed run is a result whose run's status says why. Does
@@ -84,5 +98,6 @@ using run::kReorderWindow;
 // number of studies, on any threads.
 base::Result<SingleResult> RunStudy(const Request& request);
 base::Result<SeriesResult> RunSeries(const Request& request, const RepeatSink& sink = nullptr);
+base::Result<SeriesResult> RunSeries(const Request& request, const RepeatWriter& writer);
 
 }  // namespace study

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,6 +65,41 @@ TEST(RunStudy, ASeriesIsItsSingleRunsInSeedOrder) {
   const SeriesResult kept = MadeSeries(series);
   ASSERT_EQ(kept.repeats.size(), 5u) << "without a sink the result keeps them";
   EXPECT_EQ(kept.repeats[4].m, received[4].m);
+}
+
+// A writer's texts, made on the workers, come in seed order, each run as the series keeps it;
+// what the request leaves out (the texts of S, the cells) no run has.
+TEST(RunStudy, AWriterTakesEachRunsTextInSeedOrder) {
+  Request series = Seeded("300", 0xFFFFF000u);
+  series.repeats = 3 * kReorderWindow + 11;
+  series.threads = 4;
+  const SeriesResult kept = MadeSeries(series);
+  std::string want;
+  for (const study::Run& run : kept.repeats)
+    want += *run.s_text + ' ' + std::to_string(*run.seed) + '\n';
+
+  for (const bool texts : {true, false}) {
+    Request lean = series;
+    lean.repeat_cells = false;
+    lean.repeat_texts = texts;
+    std::atomic<int> with_cells{0}, with_text{0};
+    std::string written;
+    RepeatWriter writer;
+    writer.render = [&](const study::Run& run, std::string& text) {
+      with_cells += run.cells_hit.has_value();
+      with_text += run.s_text.has_value();
+      text += (run.s_text ? *run.s_text : *kept.repeats[run.seed.value() - 0xFFFFF000u].s_text) +
+              ' ' + std::to_string(*run.seed) + '\n';
+    };
+    writer.write = [&](std::string_view text) { written += text; };
+    base::Result<SeriesResult> made = RunSeries(lean, writer);
+    ASSERT_TRUE(made.Ok());
+    EXPECT_EQ(written, want) << "texts " << texts;
+    EXPECT_EQ(made.Value().hits, kept.hits);
+    EXPECT_TRUE(made.Value().repeats.empty());
+    EXPECT_EQ(with_cells, 1) << "only the first run, a single run, counts its cells";
+    EXPECT_EQ(with_text, texts ? series.repeats : 1);
+  }
 }
 
 // The checkpoints are the run's; the plain and the coloured picture its own, the coloured one
