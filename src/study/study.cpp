@@ -136,6 +136,8 @@ base::Result<SeriesResult> Series(const Request& request, const RepeatSink* sink
   };
   run::RunSeries(series, batches);
   result.seconds = SecondsSince(start);
+  // Stopped early, the result is incomplete and goes unread: no summary of it.
+  if (request.stop && request.stop->load(std::memory_order_relaxed)) return result;
   // Below one point an estimate says nothing about the area: the summary then only counts.
   if (n < 1) return result;
   result.summary = SummarizeRuns(result.hits, n);

@@ -234,9 +234,10 @@ INTERRUPTED = textwrap.dedent("""
         call()
         return time.perf_counter() - start
 
-    # A long run, and a series of short runs (2^21 points in all), each whole and interrupted.
+    # A long run, and a series of short runs (2^20 runs of 1000 points, about a second now that
+    # short runs are sampled side by side), each whole and interrupted.
     calls = [lambda: mcarea.run(2**31 - 1, seed=1, threads=1),
-             lambda: mcarea.repeat(2**21, 1, seed=1, threads=1)]
+             lambda: mcarea.repeat(2**20, 1000, seed=1, threads=1)]
     for call in calls:
         full = min(timed(call) for _ in range(2))
         interrupt_after(0.2)
