@@ -66,8 +66,12 @@ class Program:
         left, top = window["client"][:2]
         self.xdotool("mousemove", str(left + x), str(top + y))
 
+    def empty_spot(self):
+        k = self.form["client"][2] // 399  # the window's whole scale factor
+        return EMPTY_SPOT[0] * k, EMPTY_SPOT[1] * k
+
     def keys(self, *names):
-        self.point_at(self.form, *EMPTY_SPOT)
+        self.point_at(self.form, *self.empty_spot())
         self.xdotool("key", "--delay", "60", *names)
 
     def type(self, text):
@@ -75,7 +79,7 @@ class Program:
 
     def click_empty_spot(self):
         # After a message box, a click restores the window's keyboard input.
-        self.point_at(self.form, *EMPTY_SPOT)
+        self.point_at(self.form, *self.empty_spot())
         self.xdotool("click", "1")
 
     def answer_dialog(self, *names):
@@ -398,6 +402,30 @@ class ErrorBoxOnASmallScreen(WineSession):
         self.assertEqual(program.exit_code(), 0)
 
 
+class LongErrorBoxAt192Dpi(ErrorBoxOnASmallScreen):
+    """The same box at 200%, where the scroll bar and the margins are twice as wide."""
+
+    SCREEN = "1280x1024"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        set_dpi(192)
+
+    @classmethod
+    def tearDownClass(cls):
+        set_dpi(96)
+        super().tearDownClass()
+
+
+def set_dpi(dpi):
+    code, _, err = wine_session.run_captured(
+        ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+         "REG_DWORD", "/d", str(dpi), "/f"], wine_session.wine_environment(PREFIX), 60)
+    if code != 0:
+        raise AssertionError(f"cannot set {dpi} dpi: {err}")
+
+
 class WindowAtEveryDpi(WineSession):
     """The window at 96, 144 and 192 dpi scales by the whole factor below the screen's: every
     position and stored size k times, the texts' sizes following the font, nothing overlapping,
@@ -408,19 +436,13 @@ class WindowAtEveryDpi(WineSession):
               "Edit": [265, 8, 90, None]}
     LABELS = [[229, 12], [232, 68], [285, 68]]
 
-    def set_dpi(self, dpi):
-        code, _, err = wine_session.run_captured(
-            ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
-             "REG_DWORD", "/d", str(dpi), "/f"], wine_session.wine_environment(PREFIX), 60)
-        self.assertEqual(code, 0, err)
-
     def test_whole_factors_at_96_144_and_192_dpi(self):
-        self.addCleanup(self.set_dpi, 96)
+        self.addCleanup(set_dpi, 96)
         _, outline = linux_run("0")
         at_96 = None
         for dpi, k in ((96, 1), (144, 1), (192, 2)):
             with self.subTest(dpi=dpi):
-                self.set_dpi(dpi)
+                set_dpi(dpi)
                 program = self.start()
                 form = program.form
                 self.assertEqual(form["client"], [k * v for v in (238, 161, 399, 304)])
