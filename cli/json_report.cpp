@@ -42,7 +42,7 @@ std::string ErrorJson(const std::optional<base::Error>& error) {
 
 std::string JsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
-  const std::string scientific = ShortestScientific(value);  // the shortest digits: -3.42e-04
+  std::string scientific = ShortestScientific(value);  // the shortest digits: -3.42e-04
   const std::size_t e = scientific.find('e');
   int exponent = 0;
   const char* const exponent_text = scientific.data() + e + 1;

@@ -87,7 +87,7 @@ namespace {
 // A count for a slide: its digits grouped by three with a space from five digits on, as the
 // plots' axes write them ("1000", "1 000 000").
 std::string Grouped(std::int64_t count) {
-  const std::string digits = std::to_string(count);
+  std::string digits = std::to_string(count);
   if (digits.size() < 5) return digits;
   std::string grouped;
   for (std::size_t i = 0; i < digits.size(); ++i) {

@@ -21,7 +21,7 @@ bool ReadsBack(const std::string& text, double value) {
 std::string OneUnitFurther(const std::string& text) {
   const bool negative = text[0] == '-';
   const std::size_t e = text.find('e');
-  int exponent = std::atoi(text.c_str() + e + 1);
+  int exponent = static_cast<int>(std::strtol(text.c_str() + e + 1, nullptr, 10));
   std::string digits;
   for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
     if (text[i] != '.') digits += text[i];
@@ -56,10 +56,10 @@ std::string ShortestScientificBySearch(double value) {
   // decimal of some length may miss while the next one further from zero reads back.
   const bool power_of_two = std::frexp(std::fabs(value), &exponent) == 0.5;
   for (int digits = 1; digits < 17; ++digits) {
-    const std::string nearest = Scientific(value, digits);
+    std::string nearest = Scientific(value, digits);
     if (ReadsBack(nearest, value)) return nearest;
     if (power_of_two) {
-      const std::string further = OneUnitFurther(nearest);
+      std::string further = OneUnitFurther(nearest);
       if (ReadsBack(further, value)) return further;
     }
   }
