@@ -36,9 +36,7 @@ base::Status NoValue(const std::string&, CliOptions&) {
 constexpr OptionSpec kTable[] = {
     {"--seed", "", Kind::kValue, "S",
      [](const std::string& value, CliOptions& o) -> base::Status {
-       const auto number = ReadDecimal(value, 0, 0xFFFFFFFFull);
-       if (!number) return number.Failure();
-       o.seed = static_cast<std::uint32_t>(*number);
+       o.seed = static_cast<std::uint32_t>(MCAREA_TRY(ReadDecimal(value, 0, 0xFFFFFFFFull)));
        return {};
      },
      "seed the run with S (0 ... 4294967295) so that it can be repeated;\n"
@@ -66,9 +64,7 @@ constexpr OptionSpec kTable[] = {
      3},
     {"--threads", "", Kind::kValue, "K",
      [](const std::string& value, CliOptions& o) -> base::Status {
-       const auto number = ReadDecimal(value, 1, 256);
-       if (!number) return number.Failure();
-       o.threads = static_cast<int>(*number);
+       o.threads = static_cast<int>(MCAREA_TRY(ReadDecimal(value, 1, 256)));
        return {};
      },
      "sample with K worker threads (1 ... 256) instead of one per core;\n"
@@ -84,9 +80,7 @@ constexpr OptionSpec kTable[] = {
      4},
     {"--picture-scale", "", Kind::kValue, "K",
      [](const std::string& value, CliOptions& o) -> base::Status {
-       const auto number = ReadDecimal(value, 1, kMaxPictureScale);
-       if (!number) return number.Failure();
-       o.picture_scale = static_cast<int>(*number);
+       o.picture_scale = static_cast<int>(MCAREA_TRY(ReadDecimal(value, 1, kMaxPictureScale)));
        return {};
      },
      "with --picture: enlarge the picture K times (1 ... 8), each pixel a\n"
@@ -137,9 +131,7 @@ constexpr OptionSpec kTable[] = {
      10},
     {"--repeat", "", Kind::kValue, "R",
      [](const std::string& value, CliOptions& o) -> base::Status {
-       const auto number = ReadDecimal(value, 1, kMaxRepeat);
-       if (!number) return number.Failure();
-       o.study.repeat = static_cast<std::int64_t>(*number);
+       o.study.repeat = static_cast<std::int64_t>(MCAREA_TRY(ReadDecimal(value, 1, kMaxRepeat)));
        return {};
      },
      "make R runs (1 ... 1000000) with the seeds S, S+1, ... (modulo 2^32),\n"
@@ -253,17 +245,16 @@ const std::string& Help() {
 
 base::Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
   CliOptions o;
-  const base::Result<options::Words> words = options::Parse<CliOptions>(kTable, args, o, DashWord);
-  if (!words) return words.Failure();
-  o.help = words->help;
-  o.version = words->version;
+  const options::Words words = MCAREA_TRY(options::Parse<CliOptions>(kTable, args, o, DashWord));
+  o.help = words.help;
+  o.version = words.version;
   if (o.help || o.version) return o;
-  const std::vector<std::string>& positional = words->positional;
+  const std::vector<std::string>& positional = words.positional;
   if (positional.size() != 1) {
     return Refuse(positional.empty() ? "N is missing" : "only one N may be given");
   }
   o.n_text = positional.front();
-  if (const base::Status together = CheckTogether(o); !together) return together.Failure();
+  MCAREA_TRY(CheckTogether(o));
   return o;
 }
 

@@ -52,7 +52,7 @@ bool FileLines::Fill() {
   }
 }
 
-bool FileLines::Next(std::size_t& number, std::string_view& line) {
+std::optional<Line> FileLines::Next() {
   for (;;) {
     std::size_t stop = buffer_.find('\n', start_);
     while (stop == std::string::npos) {
@@ -64,21 +64,20 @@ bool FileLines::Next(std::size_t& number, std::string_view& line) {
                                                " is longer than " + std::to_string(kLongestLine) +
                                                " bytes: it is not an output of mcarea-cli"};
         ended_ = true;
-        return false;
+        return std::nullopt;
       }
       if (!Fill()) break;
       stop = buffer_.find('\n', seen);
     }
     if (stop == std::string::npos) {
-      if (!status_ || start_ >= buffer_.size()) return false;
+      if (!status_ || start_ >= buffer_.size()) return std::nullopt;
       stop = buffer_.size();  // the last line, without a line end
     }
     const std::string_view held = buffer_;
-    line = held.substr(start_, stop - start_);
+    Line line{++number_, held.substr(start_, stop - start_)};
     start_ = stop + 1;
-    number = ++number_;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) return true;
+    if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+    if (!line.text.empty()) return line;
   }
 }
 

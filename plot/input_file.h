@@ -21,7 +21,7 @@ class FileLines : public LineSource {
   FileLines(const FileLines&) = delete;
   FileLines& operator=(const FileLines&) = delete;
 
-  bool Next(std::size_t& number, std::string_view& line) override;
+  std::optional<Line> Next() override;
   [[nodiscard]] const base::Status& Status() const { return status_; }
 
  private:

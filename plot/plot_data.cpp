@@ -29,16 +29,21 @@ base::Error Unusable(std::string why) {
 // A number as mcarea-cli prints one: plain decimal or exponent form, the decimal point possibly
 // a comma. Independent of the C locale, which the toolkit sets from the environment.
 enum class NumberKind { kNone, kFinite, kNotFinite };
-NumberKind ParseNumber(std::string_view field, double& value) {
+struct Number {
+  NumberKind kind = NumberKind::kNone;
+  double value = 0;  // where finite
+};
+Number ParseNumber(std::string_view field) {
   std::string text(field);
   std::replace(text.begin(), text.end(), ',', '.');
   const char* end = text.data() + text.size();
+  double value = 0;
   const auto [stop, problem] = std::from_chars(text.data(), end, value);
-  if (stop != end || text.empty()) return NumberKind::kNone;
+  if (stop != end || text.empty()) return {};
   if (problem == std::errc::result_out_of_range || !std::isfinite(value)) {
-    return NumberKind::kNotFinite;
+    return {NumberKind::kNotFinite};
   }
-  return problem == std::errc() ? NumberKind::kFinite : NumberKind::kNone;
+  return problem == std::errc() ? Number{NumberKind::kFinite, value} : Number{};
 }
 
 std::optional<double> FiniteJson(const QJsonObject& object, const char* key) {
@@ -179,21 +184,25 @@ std::vector<std::string_view> Split(std::string_view line) {
 Parsed ParseCsvRow(std::string_view line, const Columns& columns) {
   Parsed p;
   const std::vector<std::string_view> fields = Split(line);
-  const auto field = [&](const char* name, double& value) {
+  const auto field = [&](const char* name) -> std::optional<double> {
     const std::optional<std::size_t> at = columns.Find(name);
-    return at && *at < fields.size() && ParseNumber(fields[*at], value) == NumberKind::kFinite;
+    if (!at || *at >= fields.size()) return std::nullopt;
+    const Number number = ParseNumber(fields[*at]);
+    if (number.kind != NumberKind::kFinite) return std::nullopt;
+    return number.value;
   };
-  double n = 0, s = 0, low = 0, high = 0, m = 0;
-  if (!field("n", n) || !field("S", s) || !field("ci95_low", low) || !field("ci95_high", high)) {
-    return p;
-  }
+  const std::optional<double> read_n = field("n"), read_s = field("S"),
+                              read_low = field("ci95_low"), read_high = field("ci95_high");
+  if (!read_n || !read_s || !read_low || !read_high) return p;
+  const double n = *read_n, s = *read_s, low = *read_low, high = *read_high;
+  const std::optional<double> m = field("M");
   p.kind = Kind::kTraceRow;
   if (!WholeIn(n, 1, std::numeric_limits<std::int32_t>::max())) {
     p.usable = Unusable("is a trace row with a count of points below 1 or too large");
     return p;
   }
-  const bool exact = field("M", m) && WholeIn(m, 0, n);
-  p.point = {n, s, low, high, exact ? ExactDistance(m, n) : std::fabs(s - kExpected)};
+  const bool exact = m && WholeIn(*m, 0, n);
+  p.point = {n, s, low, high, exact ? ExactDistance(*m, n) : std::fabs(s - kExpected)};
   return p;
 }
 
@@ -201,11 +210,11 @@ Parsed ParseCsvRow(std::string_view line, const Columns& columns) {
 Parsed ParseLine(std::string_view line, Columns& columns) {
   if (line.front() == '{') return ParseJson(line);
   Parsed p;
-  double value = 0;
-  switch (ParseNumber(line, value)) {
+  const Number number = ParseNumber(line);
+  switch (number.kind) {
     case NumberKind::kFinite:
       p.kind = Kind::kEstimate;
-      p.estimate = value;
+      p.estimate = number.value;
       return p;
     case NumberKind::kNotFinite:
       p.kind = Kind::kEstimate;
@@ -281,17 +290,16 @@ constexpr const char* kDrawTrace = " (draw a trace without --histogram)";
 
 }  // namespace
 
-bool TextLines::Next(std::size_t& number, std::string_view& line) {
+std::optional<Line> TextLines::Next() {
   while (at_ < text_.size()) {
     std::size_t stop = text_.find('\n', at_);
     if (stop == std::string_view::npos) stop = text_.size();
-    line = text_.substr(at_, stop - at_);
+    Line line{++number_, text_.substr(at_, stop - at_)};
     at_ = stop + 1;
-    number = ++number_;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) return true;
+    if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+    if (!line.text.empty()) return line;
   }
-  return false;
+  return std::nullopt;
 }
 
 base::Result<std::vector<TracePoint>> ReadTrace(const std::string& text) {
@@ -307,11 +315,8 @@ base::Result<Estimates> ReadEstimates(const std::string& text) {
 base::Result<std::vector<TracePoint>> ReadTrace(LineSource& lines) {
   TraceRows points;
   Columns columns;
-  struct {
-    std::size_t number = 0;
-    std::string_view text;
-  } line;
-  while (lines.Next(line.number, line.text)) {
+  while (const std::optional<Line> next = lines.Next()) {
+    const Line& line = *next;
     const Parsed p = ParseLine(line.text, columns);
     if (p.kind == Kind::kTraceHeader) continue;
     // The report of the traced run, as --json --trace - writes it after the rows.
@@ -348,11 +353,8 @@ base::Result<Estimates> ReadEstimates(LineSource& lines) {
   Estimates estimates;
   bool all_known = true;  // every estimate came with the N of its run
   Columns columns;
-  struct {
-    std::size_t number = 0;
-    std::string_view text;
-  } line;
-  while (lines.Next(line.number, line.text)) {
+  while (const std::optional<Line> next = lines.Next()) {
+    const Line& line = *next;
     const Parsed p = ParseLine(line.text, columns);
     if (p.kind == Kind::kTraceHeader) {
       return Refused(line.number,

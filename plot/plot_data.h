@@ -23,20 +23,26 @@ struct TracePoint {
   double distance = 0;
 };
 
+// A line of an input: its number (from 1, empty lines counted) and its text without its line end
+// ("\n" or "\r\n"), valid until the next line is asked for.
+struct Line {
+  std::size_t number = 0;
+  std::string_view text;
+};
+
 // The lines of an input one at a time, so that a long input need not be held whole.
 class LineSource {
  public:
   virtual ~LineSource() = default;
-  // The next line that is not empty, without its line end ("\n" or "\r\n"), and its number
-  // (from 1, empty lines counted); false at the end of the input.
-  virtual bool Next(std::size_t& number, std::string_view& line) = 0;
+  // The next line that is not empty; none at the end of the input.
+  virtual std::optional<Line> Next() = 0;
 };
 
 // The lines of a text held in memory.
 class TextLines : public LineSource {
  public:
   explicit TextLines(std::string_view text) : text_(text) {}
-  bool Next(std::size_t& number, std::string_view& line) override;
+  std::optional<Line> Next() override;
 
  private:
   std::string_view text_;

@@ -58,17 +58,13 @@ constexpr OptionSpec kTable[] = {
      3},
     {"--scale", "", Kind::kValue, "K",
      [](const std::string& value, Options& o) -> base::Status {
-       const auto k = ReadDecimal(value, 1, kLargestScale);
-       if (!k) return k.Failure();
-       o.scale = static_cast<int>(*k);
+       o.scale = static_cast<int>(MCAREA_TRY(ReadDecimal(value, 1, kLargestScale)));
        return {};
      },
      "a PNG's pixels per unit (1 ... 8); default 2", 4},
     {"--points", "", Kind::kValue, "N",
      [](const std::string& value, Options& o) -> base::Status {
-       const auto n = ReadDecimal(value, 1, 2147483647);
-       if (!n) return n.Failure();
-       o.points = static_cast<std::int64_t>(*n);
+       o.points = static_cast<std::int64_t>(MCAREA_TRY(ReadDecimal(value, 1, 2147483647)));
        return {};
      },
      "with --histogram: the points of each run (1 ... 2147483647), for the\n"
@@ -137,12 +133,11 @@ const std::string& Help() {
 
 base::Result<Options> ParseOptions(const std::vector<std::string>& args) {
   Options o;
-  const base::Result<options::Words> words = options::Parse<Options>(kTable, args, o);
-  if (!words) return words.Failure();
-  o.help = words->help;
-  o.version = words->version;
+  const options::Words words = MCAREA_TRY(options::Parse<Options>(kTable, args, o));
+  o.help = words.help;
+  o.version = words.version;
   if (o.help || o.version) return o;
-  const std::vector<std::string>& files = words->positional;
+  const std::vector<std::string>& files = words.positional;
   if (files.size() != 2) {
     return Refuse(files.size() < 2 ? "INPUT and OUTPUT are both needed"
                                    : "one INPUT and one OUTPUT only, not " +
@@ -151,7 +146,7 @@ base::Result<Options> ParseOptions(const std::vector<std::string>& args) {
   o.input = files[0];
   o.output = files[1];
   o.png = EndsWith(o.output, ".png");
-  if (const base::Status together = CheckTogether(o); !together) return together.Failure();
+  MCAREA_TRY(CheckTogether(o));
   return o;
 }
 

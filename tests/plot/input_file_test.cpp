@@ -23,11 +23,9 @@ Read ReadFile(const std::string& text) {
   Read read;
   {
     plot::FileLines lines(path);
-    std::size_t number = 0;
-    std::string_view line;
-    while (lines.Next(number, line)) {
-      read.numbers.push_back(number);
-      read.lines.emplace_back(line);
+    while (const std::optional<plot::Line> line = lines.Next()) {
+      read.numbers.push_back(line->number);
+      read.lines.emplace_back(line->text);
     }
     EXPECT_TRUE(lines.Status()) << lines.Status().Failure().message;
   }
@@ -44,11 +42,9 @@ TEST(PlotLines, AFileReadInBlocksGivesTheLinesOfTheWholeText) {
   const Read read = ReadFile(text);
   Read whole;
   plot::TextLines lines(text);
-  std::size_t number = 0;
-  std::string_view line;
-  while (lines.Next(number, line)) {
-    whole.numbers.push_back(number);
-    whole.lines.emplace_back(line);
+  while (const std::optional<plot::Line> line = lines.Next()) {
+    whole.numbers.push_back(line->number);
+    whole.lines.emplace_back(line->text);
   }
   EXPECT_EQ(read.lines, whole.lines);
   EXPECT_EQ(read.numbers, whole.numbers);
@@ -62,9 +58,7 @@ TEST(PlotLines, AFileReadInBlocksGivesTheLinesOfTheWholeText) {
 // A line without end is not held whole: past its bound the lines end, naming it.
 TEST(PlotLines, ALineLongerThanAnyOutputIsRefused) {
   plot::FileLines lines("/dev/zero");
-  std::size_t number = 0;
-  std::string_view line;
-  EXPECT_FALSE(lines.Next(number, line));
+  EXPECT_FALSE(lines.Next());
   ASSERT_FALSE(lines.Status());
   EXPECT_EQ(lines.Status().Failure().class_name, plot::kInputError);
   EXPECT_EQ(lines.Status().Failure().message,
@@ -79,9 +73,7 @@ TEST(PlotLines, AFileThatCannotBeReadSaysWhy) {
   for (const auto& [path, reason] : {std::pair{"/tmp", "Is a directory"},
                                      std::pair{"/nonexistent/x", "No such file or directory"}}) {
     plot::FileLines lines(path);
-    std::size_t number = 0;
-    std::string_view line;
-    EXPECT_FALSE(lines.Next(number, line));
+    EXPECT_FALSE(lines.Next());
     ASSERT_FALSE(lines.Status());
     EXPECT_EQ(lines.Status().Failure().message, reason);
   }

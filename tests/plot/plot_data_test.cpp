@@ -223,12 +223,10 @@ TEST(PlotData, EstimatesHaveABound) {
   class Ones : public plot::LineSource {
    public:
     explicit Ones(std::size_t count) : left_(count) {}
-    bool Next(std::size_t& number, std::string_view& line) override {
-      if (left_ == 0) return false;
+    std::optional<plot::Line> Next() override {
+      if (left_ == 0) return std::nullopt;
       --left_;
-      number = ++number_;
-      line = "1";
-      return true;
+      return plot::Line{++number_, "1"};
     }
 
    private:
