@@ -182,6 +182,7 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
     text += cli::RepeatLine(run, options.json);
   };
   writer.write = [&](std::string_view text) { bar.WriteAbove([&] { out.Out(text); }); };
+  writer.figures = options.json;
   const base::Result<study::SeriesResult> made = study::RunSeries(request, writer);
   bar.Stop();
   if (!made) {

@@ -20,13 +20,14 @@ double SecondsSince(Clock::time_point start) {
 
 // The run's outcome as it is reported: the error's message as the user reads it, and the
 // figures of the estimate for N >= 1.
-Run ReportOf(run::Outcome outcome) {
+Run ReportOf(run::Outcome outcome, bool figures = true) {
   Run r;
   static_cast<run::Outcome&>(r) = std::move(outcome);
   if (!r.status) {
     r.status =
         base::Error{r.status.Failure().class_name, base::WithFullStop(r.status.Failure().message)};
   }
+  if (!figures) return r;
   if (r.s) r.s_value = ToDouble(*r.s);
   if (r.n && *r.n >= 1 && r.m) r.estimate = Summarize(*r.m, *r.n);
   return r;
@@ -119,7 +120,7 @@ base::Result<SeriesResult> Series(const Request& request, const RepeatSink* sink
     for (std::size_t k = 0; k < batch.outcomes.size(); ++k) {
       const auto i = static_cast<std::size_t>(batch.first_index) + 1 + k;
       result.hits[i] = *batch.outcomes[k].m;
-      if (render) writer->render(ReportOf(batch.outcomes[k]), batch.text);
+      if (render) writer->render(ReportOf(batch.outcomes[k], writer->figures), batch.text);
       if (keep) result.repeats[i] = ReportOf(std::move(batch.outcomes[k]));
     }
     if (request.progress) {
@@ -142,7 +143,7 @@ base::Result<SeriesResult> Series(const Request& request, const RepeatSink* sink
   if (n < 1) return result;
   result.summary = SummarizeRuns(result.hits, n);
   result.estimates.reserve(result.hits.size());
-  for (const std::int32_t M : result.hits) result.estimates.push_back(Summarize(M, n).s);
+  for (const std::int32_t M : result.hits) result.estimates.push_back(EstimateValue(M, n));
   return result;
 }
 

@@ -90,6 +90,7 @@ using run::kReorderWindow;
 struct RepeatWriter {
   std::function<void(const Run&, std::string& text)> render;
   std::function<void(std::string_view text)> write;
+  bool figures = true;  // whether render reads a run's s_value and estimate (else left empty)
 };
 
 // Makes what the request asks for: one run, or a series of request.repeats >= 1 runs. Each fails

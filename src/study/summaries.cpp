@@ -15,7 +15,7 @@ EstimateSummary Summarize(std::int64_t M, std::int64_t n) {
   EstimateSummary r;
   const double count = static_cast<double>(n);
   const double p = static_cast<double>(M) / count;
-  r.s = static_cast<double>(2 * M) / count;
+  r.s = EstimateValue(M, n);
   r.standard_error = 2.0 * std::sqrt(p * (1.0 - p) / count);
   const double z2 = kZ95 * kZ95;
   const double centre = (p + z2 / (2 * count)) / (1 + z2 / count);
@@ -26,6 +26,10 @@ EstimateSummary Summarize(std::int64_t M, std::int64_t n) {
   r.ci95_high = 2 * std::clamp(centre + half, p, 1.0);
   r.deviation = Deviation(M, n);
   return r;
+}
+
+double EstimateValue(std::int64_t M, std::int64_t n) {
+  return static_cast<double>(2 * M) / static_cast<double>(n);
 }
 
 double Deviation(std::int64_t M, std::int64_t n) {

@@ -19,6 +19,8 @@ struct EstimateSummary {
   double deviation = 0;
 };
 EstimateSummary Summarize(std::int64_t M, std::int64_t n);  // n >= 1
+// 2M/n as a double, Summarize's s alone.
+double EstimateValue(std::int64_t M, std::int64_t n);
 
 // 2M/n - 0.9999 exactly, rounded once to the nearest double: -0.000342, not the
 // -0.0003420000000000645 that subtracting two rounded doubles gives. n >= 1.
