@@ -13,7 +13,8 @@ chunks are sized to the work and the cluster: each task samples for a few second
 every worker thread gets several, so that a slow or lost worker costs little and the cluster
 stays busy to the end. Every worker needs the module (a wheel or the package python3-mcarea
 installed, or PYTHONPATH pointing at a build tree). Errors of the run (EConvertError, EInvalidOp)
-come back from the workers as the same exceptions.
+come back from the workers as the same exceptions; Ctrl-C or an error cancels the tasks not yet
+run.
 """
 
 from __future__ import annotations
@@ -94,4 +95,10 @@ def repeat(
         [threads] * len(starts),
         pure=False,
     )
-    return np.concatenate(client.gather(futures))
+    try:
+        return np.concatenate(client.gather(futures))
+    except BaseException:
+        # Ctrl-C or a task's error: the tasks not yet run are dropped, so that the cluster is
+        # free again once those running end (seconds, as tasks are sized).
+        client.cancel(futures)
+        raise

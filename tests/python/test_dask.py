@@ -1,5 +1,10 @@
 """Repeated runs on a Dask cluster of two worker processes: the same array as mcarea.repeat."""
 
+import os
+import subprocess
+import sys
+import textwrap
+
 import pytest
 
 distributed = pytest.importorskip("distributed")
@@ -56,3 +61,31 @@ def test_a_workers_error_comes_back_as_the_runs_exception(client):
     ]:
         with pytest.raises(error):
             mcarea.dask.repeat(client, *args, **kwargs)
+
+
+INTERRUPTED = textwrap.dedent("""
+    import os, signal, threading
+    import distributed
+    import mcarea, mcarea.dask
+
+    if __name__ == "__main__":
+        with distributed.LocalCluster(n_workers=2, threads_per_worker=1, host="127.0.0.1",
+                                      dashboard_address=None) as cluster:
+            with distributed.Client(cluster) as client:
+                threading.Timer(1, os.kill, (os.getpid(), signal.SIGINT)).start()
+                try:
+                    mcarea.dask.repeat(client, 400, 2**28, seed=1)  # 37 tasks, a minute on two
+                except KeyboardInterrupt:
+                    print("interrupted")
+                print(list(mcarea.dask.repeat(client, 2, 1000, seed=1)))
+""")
+
+
+def test_ctrl_c_frees_the_cluster_for_the_next_call(tmp_path):
+    # Were the tasks left queued, the next call would wait behind a minute of them.
+    script = tmp_path / "interrupted.py"
+    script.write_text(INTERRUPTED)
+    done = subprocess.run([sys.executable, str(script)], capture_output=True, text=True,
+                          timeout=40, env=os.environ, cwd=tmp_path)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["interrupted", str(list(mcarea.repeat(2, 1000, seed=1)))]
