@@ -64,7 +64,7 @@ constexpr OptionSpec kTable[] = {
      3},
     {"--threads", "", Kind::kValue, "K",
      [](const std::string& value, CliOptions& o) -> base::Status {
-       o.threads = static_cast<int>(MCAREA_TRY(ReadDecimal(value, 1, 256)));
+       o.threads = static_cast<int>(MCAREA_TRY(ReadDecimal(value, 1, study::kMaxThreads)));
        return {};
      },
      "sample with K worker threads (1 ... 256) instead of one per core;\n"

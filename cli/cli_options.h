@@ -25,7 +25,7 @@ struct StudyOptions {
   std::optional<int> trace_density;
 };
 
-inline constexpr std::uint64_t kMaxRepeat = 1000000;
+inline constexpr std::uint64_t kMaxRepeat = study::kMaxRepeats;
 
 struct CliOptions {
   std::string n_text;

@@ -70,7 +70,7 @@ std::chrono::milliseconds PlotterLimit() {
 }
 
 base::Error StudyWriteError(std::string message) {
-  return {"StudyWriteError", std::move(message)};
+  return {study::kStudyWriteError, std::move(message)};
 }
 
 // The trace file and the plot a single run was asked for; the first failure, if any. The plotter
@@ -145,8 +145,8 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
                                      ? write(*result.colour_picture)
                                      : write(*run.picture);
     if (!written) {
-      picture_error = base::Error{"PictureWriteError", "cannot write " + *options.picture + ": " +
-                                                           written.Failure().message};
+      picture_error = base::Error{study::kPictureWriteError, "cannot write " + *options.picture +
+                                                                 ": " + written.Failure().message};
       out.Error(picture_error->message);
     }
   }

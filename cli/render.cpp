@@ -1,9 +1,11 @@
 #include "cli/render.h"
 
+#include <iterator>
 #include <utility>
 
 #include "cli/json_report.h"
 #include "cli/shortest_number.h"
+#include "study/facts.h"
 
 namespace cli {
 
@@ -20,16 +22,19 @@ std::string RunText(const study::Run& run, bool stats, std::string_view separato
   std::string text = run.s_text.value_or("") + "\n";
   if (!stats) return text;
   const std::optional<study::EstimateSummary>& e = run.estimate;
-  text += "N: " + std::to_string(run.n.value_or(0)) + "\n";
-  text += "M: " + std::to_string(run.m.value_or(0)) + "\n";
-  text += "seed: " + (run.seed ? std::to_string(*run.seed) : std::string("none")) + "\n";
-  text += "standard error: " + (e ? number(e->standard_error) : "undefined") + "\n";
-  text +=
-      "95% interval: " + (e ? number(e->ci95_low) + " ... " + number(e->ci95_high) : "undefined") +
-      "\n";
-  text += "deviation: " + (e ? number(e->deviation) : "undefined") + "\n";
-  text += "cells hit: " + std::to_string(run.cells_hit.value_or(0)) + "\n";
-  text += "time: " + number(run.seconds) + " s\n";
+  const auto line = [&](const study::Figure& figure, const std::string& value) {
+    text += figure.label;
+    text += ": " + value + "\n";
+  };
+  const std::string undefined = "undefined";
+  line(study::kRunN, std::to_string(run.n.value_or(0)));
+  line(study::kRunM, std::to_string(run.m.value_or(0)));
+  line(study::kRunSeed, run.seed ? std::to_string(*run.seed) : std::string("none"));
+  line(study::kRunStandardError, e ? number(e->standard_error) : undefined);
+  line(study::kRunInterval, e ? number(e->ci95_low) + " ... " + number(e->ci95_high) : undefined);
+  line(study::kRunDeviation, e ? number(e->deviation) : undefined);
+  line(study::kRunCellsHit, std::to_string(run.cells_hit.value_or(0)));
+  line(study::kTime, number(run.seconds) + " s");
   return text;
 }
 
@@ -41,43 +46,45 @@ std::string SeriesSummaryText(const study::SeriesResult& result, bool json, bool
                               const std::optional<base::Error>& study_error,
                               std::string_view separator) {
   const std::optional<study::RepeatSummary>& summary = result.summary;
-  const std::pair<const char*, double study::RepeatSummary::*> figures[] = {
-      {"mean", &study::RepeatSummary::mean},
-      {"standard_deviation", &study::RepeatSummary::standard_deviation},
-      {"expected_sd", &study::RepeatSummary::expected_sd},
-      {"minimum", &study::RepeatSummary::minimum},
-      {"maximum", &study::RepeatSummary::maximum},
-      {"coverage", &study::RepeatSummary::coverage}};
+  // In the order of study::kSummaryFigures.
+  constexpr double study::RepeatSummary::*kMembers[] = {
+      &study::RepeatSummary::mean,        &study::RepeatSummary::standard_deviation,
+      &study::RepeatSummary::expected_sd, &study::RepeatSummary::minimum,
+      &study::RepeatSummary::maximum,     &study::RepeatSummary::coverage};
+  static_assert(std::size(kMembers) == std::size(study::kSummaryFigures));
   std::string text;
   if (json) {
     // Appended piece by piece: GCC 12 for i686 warns (-Wrestrict) about the one long sum.
     text += R"({"format":)";
     text += std::to_string(kSummaryFormat);
-    text += R"(,"summary":{"runs":)";
+    text += R"(,"summary":{")";
+    text += study::kSeriesRuns.key;
+    text += "\":";
     text += std::to_string(result.runs);
-    for (const auto& [name, member] : figures) {
+    for (std::size_t k = 0; k < std::size(kMembers); ++k) {
       text += ",\"";
-      text += name;
+      text += study::kSummaryFigures[k].key;
       text += "\":";
-      text += summary ? JsonNumber((*summary).*member) : "null";
+      text += summary ? JsonNumber((*summary).*kMembers[k]) : "null";
     }
-    text += R"(,"seconds":)";
+    text += ",\"";
+    text += study::kTime.key;
+    text += "\":";
     text += JsonNumber(result.seconds);
     text += R"(},"study_error":)";
     text += ErrorJson(study_error);
     text += "}\n";
   } else if (stats) {
-    text += "runs: " + std::to_string(result.runs) + '\n';
-    for (const auto& [name, member] : figures) {
-      std::string label = name;
-      if (label == "standard_deviation") label = "standard deviation";
-      if (label == "expected_sd") label = "expected standard deviation";
-      text += label;
+    text += study::kSeriesRuns.label;
+    text += ": " + std::to_string(result.runs) + '\n';
+    for (std::size_t k = 0; k < std::size(kMembers); ++k) {
+      text += study::kSummaryFigures[k].label;
       text += ": ";
-      text += summary ? StatsNumber((*summary).*member, separator) : "undefined";
+      text += summary ? StatsNumber((*summary).*kMembers[k], separator) : "undefined";
       text += '\n';
     }
-    text += "time: " + StatsNumber(result.seconds, separator) + " s\n";
+    text += study::kTime.label;
+    text += ": " + StatsNumber(result.seconds, separator) + " s\n";
   }
   return text;
 }

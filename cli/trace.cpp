@@ -5,6 +5,7 @@
 
 #include "cli/file_names.h"
 #include "cli/json_report.h"
+#include "study/facts.h"
 #include "study/summaries.h"
 
 namespace cli {
@@ -17,12 +18,10 @@ std::optional<TraceFormat> TraceFormatForFile(const std::string& path) {
 }
 
 std::string TraceText(std::span<const study::Checkpoint> checkpoints, TraceFormat format) {
-  static constexpr const char* kColumns[] = {"n",        "M",         "S",        "standard_error",
-                                             "ci95_low", "ci95_high", "deviation"};
   const bool csv = format == TraceFormat::kCsv;
   std::string out;
   if (csv) {
-    for (const char* column : kColumns) {
+    for (const char* column : study::kCheckpointColumns) {
       if (!out.empty()) out += ',';
       out += column;
     }
@@ -44,7 +43,7 @@ std::string TraceText(std::span<const study::Checkpoint> checkpoints, TraceForma
           out += std::to_string(kTraceFormat);
         }
         out += ",\"";
-        out += kColumns[i];
+        out += study::kCheckpointColumns[i];
         out += "\":";
       }
       out += values[i];

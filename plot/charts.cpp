@@ -15,12 +15,13 @@
 
 #include "plot/clip.h"
 #include "plot/ticks.h"
+#include "study/facts.h"
 
 namespace plot {
 
 namespace {
 
-constexpr double kExpected = 0.9999;  // 9999 of the 20000 cells count as hits
+constexpr double kExpected = study::kExpectedEstimate;
 constexpr double kP = kExpected / 2;  // the chance of a hit
 
 const QColor kBlue(0, 114, 178);

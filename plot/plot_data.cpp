@@ -12,11 +12,14 @@
 #include <map>
 #include <string_view>
 
+#include "study/facts.h"
+#include "study/summaries.h"
+
 namespace plot {
 
 namespace {
 
-constexpr double kExpected = 0.9999;
+constexpr double kExpected = study::kExpectedEstimate;
 
 base::Error Refused(std::size_t line, const std::string& why) {
   return {kInputError, "line " + std::to_string(line) + " " + why};
@@ -52,12 +55,9 @@ std::optional<double> FiniteJson(const QJsonObject& object, const char* key) {
   return value.toDouble();
 }
 
-// |2M/n - 0.9999| from whole numbers: (20000 M - 9999 n) / (10000 n), exact before the one
-// rounding of the division.
+// |2M/n - 0.9999| from whole numbers, exact before the one rounding of the division.
 double ExactDistance(double m, double n) {
-  const auto M = static_cast<std::int64_t>(m), N = static_cast<std::int64_t>(n);
-  const std::int64_t numerator = 20000 * M - 9999 * N;
-  return std::fabs(static_cast<double>(numerator)) / (10000.0 * static_cast<double>(N));
+  return std::fabs(study::Deviation(static_cast<std::int64_t>(m), static_cast<std::int64_t>(n)));
 }
 
 bool WholeIn(double v, double low, double high) {
@@ -75,28 +75,16 @@ struct Parsed {
   std::optional<std::int64_t> points;
 };
 
-constexpr const char* kStatsKeys[] = {"runs",
-                                      "mean",
-                                      "standard deviation",
-                                      "expected standard deviation",
-                                      "minimum",
-                                      "maximum",
-                                      "coverage",
-                                      "time",
-                                      "N",
-                                      "M",
-                                      "seed",
-                                      "standard error",
-                                      "95% interval",
-                                      "deviation",
-                                      "cells hit"};
-
+// A line that mcarea-cli --stats writes after S: a run's figures, or a series' summary.
 bool IsStatsLine(std::string_view line) {
   const std::size_t colon = line.find(": ");
   if (colon == std::string_view::npos) return false;
   const std::string_view key = line.substr(0, colon);
-  return std::any_of(std::begin(kStatsKeys), std::end(kStatsKeys),
-                     [&](const char* k) { return key == k; });
+  const auto labelled = [&](const study::Figure& figure) { return key == figure.label; };
+  return std::any_of(std::begin(study::kRunFigures), std::end(study::kRunFigures), labelled) ||
+         std::any_of(std::begin(study::kSummaryFigures), std::end(study::kSummaryFigures),
+                     labelled) ||
+         labelled(study::kSeriesRuns);
 }
 
 Parsed ParseJson(std::string_view line) {

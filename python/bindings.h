@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 namespace mcarea_python {
@@ -7,6 +8,9 @@ namespace mcarea_python {
 // Each part of the compiled module adds its functions to it.
 void AddTextBindings(pybind11::module_& module);
 void AddRunBindings(pybind11::module_& module);
+
+// The dtype of a run's checkpoint rows: n and M as 64-bit integers, then S and its figures.
+pybind11::dtype CheckpointDtype();
 
 // A run's error (a class of base/errors.h) as the Python exception of that class, which the
 // package's _errors module defines: raised with the message as the window shows it.

@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "python/bindings.h"
 #include "python/interruptible.h"
+#include "study/facts.h"
 
 namespace py = pybind11;
 
@@ -42,6 +43,12 @@ PYBIND11_MODULE(_mcarea, module) {
       mcarea_python::RaiseRunError(e.ClassName(), base::WithFullStop(e.Message()));
     }
   });
+  // The study's facts, for the Python side to read rather than write again.
+  module.attr("EXPECTED_ESTIMATE") = study::kExpectedEstimate;
+  module.attr("MAX_POINTS") = study::kMaxPoints;
+  module.attr("MAX_THREADS") = study::kMaxThreads;
+  module.attr("MAX_REPEATS") = study::kMaxRepeats;
+  module.attr("CHECKPOINT_DTYPE") = mcarea_python::CheckpointDtype();
   mcarea_python::AddTextBindings(module);
   mcarea_python::AddRunBindings(module);
   mcarea_python::StopCallsAtExit();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "picture/drawing_surface.h"
 #include "python/bindings.h"
 #include "python/interruptible.h"
+#include "study/facts.h"
 #include "study/study.h"
 #include "study/summaries.h"
 #include "texts/number_texts.h"
@@ -80,14 +82,16 @@ py::object RgbPicture(const picture::TBitmap& bitmap) {
   return array;
 }
 
+// A checkpoint row: the columns of study::kCheckpointColumns, the two counts then the figures.
 struct CheckpointRow {
   std::int64_t n, hits;
   double s, standard_error, ci95_low, ci95_high, deviation;
 };
+static_assert(sizeof(CheckpointRow) == 2 * sizeof(std::int64_t) + 5 * sizeof(double));
+static_assert(std::size(study::kCheckpointColumns) == 7);
 
 py::object Checkpoints(const std::vector<study::Checkpoint>& checkpoints) {
-  const py::object dtype = py::module_::import("mcarea").attr("CHECKPOINT_DTYPE");
-  py::array rows(py::dtype::from_args(dtype),
+  py::array rows(CheckpointDtype(),
                  std::vector<py::ssize_t>{static_cast<py::ssize_t>(checkpoints.size())});
   auto* out = static_cast<CheckpointRow*>(rows.mutable_data());
   for (const study::Checkpoint& c : checkpoints) {
@@ -196,6 +200,15 @@ py::tuple Summary(const py::array_t<std::int32_t, py::array::c_style>& hits, std
 }
 
 }  // namespace
+
+py::dtype CheckpointDtype() {
+  py::list fields;
+  for (std::size_t k = 0; k < std::size(study::kCheckpointColumns); ++k) {
+    fields.append(py::make_tuple(study::kCheckpointColumns[k],
+                                 k < 2 ? py::dtype::of<std::int64_t>() : py::dtype::of<double>()));
+  }
+  return py::dtype::from_args(fields);
+}
 
 void AddRunBindings(py::module_& module) {
   // The package's own functions check every argument first, and their documentation is the

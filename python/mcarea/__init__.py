@@ -99,22 +99,12 @@ def __dir__() -> list:
     return sorted(__all__ + loaded + ["__doc__", "__file__", "__name__", "__path__"])
 
 #: The expected value of S: 9999 of the 20000 cells a point can fall in count.
-EXPECTED_ESTIMATE = 0.9999
+EXPECTED_ESTIMATE: float = _mcarea.EXPECTED_ESTIMATE
 #: The most worker threads a run may use.
-MAX_THREADS = 256
+MAX_THREADS: int = _mcarea.MAX_THREADS
 #: The fields of Result.checkpoints: n points, M hits among them, S = 2M/n, its standard
 #: error, the ends of its 95% Wilson score interval and its deviation from 0.9999.
-CHECKPOINT_DTYPE = _np.dtype(
-    [
-        ("n", _np.int64),
-        ("M", _np.int64),
-        ("S", _np.float64),
-        ("standard_error", _np.float64),
-        ("ci95_low", _np.float64),
-        ("ci95_high", _np.float64),
-        ("deviation", _np.float64),
-    ]
-)
+CHECKPOINT_DTYPE: _np.dtype = _mcarea.CHECKPOINT_DTYPE
 
 @_dataclasses.dataclass(frozen=True, eq=False)
 class Result:

@@ -4,6 +4,11 @@ from typing import Any, Dict, Optional, Tuple
 import numpy as np
 
 __version__: str
+EXPECTED_ESTIMATE: float
+MAX_POINTS: int
+MAX_THREADS: int
+MAX_REPEATS: int
+CHECKPOINT_DTYPE: np.dtype
 
 def str_to_int(text: str) -> int: ...
 def float_to_str(value: float, separator: str) -> str: ...

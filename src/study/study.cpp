@@ -37,7 +37,7 @@ Run ReportOf(run::Outcome outcome, bool figures = true) {
 base::Result<Run> FirstRun(const Request& request, bool picture) {
   const std::optional<std::uint32_t> seed =
       request.seed ? request.seed : platform::SystemRandomWord();
-  if (!seed) return base::Error{"SystemError", "no seed: the system's random source failed"};
+  if (!seed) return base::Error{kSystemError, "no seed: the system's random source failed"};
   run::Request r;
   r.n = request.n_text;
   r.seed = run::FixedSeed{*seed};

@@ -33,10 +33,10 @@ double EstimateValue(std::int64_t M, std::int64_t n) {
 }
 
 double Deviation(std::int64_t M, std::int64_t n) {
-  // (2M * 10000 - 9999 n) / (10000 n): both integers lie below 2^53 for n < 2^31, so they are
+  // (20000 M - 9999 n) / (10000 n): both integers lie below 2^53 for n < 2^31, so they are
   // exact doubles, and their one division is correctly rounded.
-  const std::int64_t numerator = 2 * M * 10000 - 9999 * n;
-  return static_cast<double>(numerator) / static_cast<double>(10000 * n);
+  const std::int64_t numerator = kCells * M - kHitCells * n;
+  return static_cast<double>(numerator) / static_cast<double>(kCells / 2 * n);
 }
 
 double ExpectedStandardDeviation(std::int64_t n) {

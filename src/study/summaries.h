@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace study {
+#include "study/facts.h"
 
-// The expected value of S: 9999 of the 20000 cells a point can fall in are hit cells.
-inline constexpr double kExpectedEstimate = 0.9999;
+namespace study {
 
 // What a run of n points with M hits says about the estimate: S = 2M/n (rounded once, as a
 // double), its standard error, the 95% Wilson score interval for M/n scaled by two, and S's

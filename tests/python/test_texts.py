@@ -102,7 +102,10 @@ def test_the_stub_of_the_compiled_part_names_what_it_has():
     stub = ast.parse(pathlib.Path(_mcarea.__file__).with_name("_mcarea.pyi").read_text())
     declared = {node.name: [a.arg for a in node.args.args]
                 for node in stub.body if isinstance(node, ast.FunctionDef)}
-    assert set(declared) == {name for name in dir(_mcarea) if not name.startswith("__")}
+    constants = {node.target.id for node in stub.body
+                 if isinstance(node, ast.AnnAssign) and not node.target.id.startswith("__")}
+    assert set(declared) | constants == {
+        name for name in dir(_mcarea) if not name.startswith("__")}
     for name, parameters in declared.items():
         # The compiled function's own signature, as help() shows it, and its description.
         signature, _, description = getattr(_mcarea, name).__doc__.partition("\n")

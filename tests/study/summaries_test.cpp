@@ -6,8 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include "estimation/block_ranges.h"
+
 namespace study {
 namespace {
+
+// The contract's thread limit is the one the engine keeps to.
+static_assert(kMaxThreads == estimation::BlockRanges::kMaxWorkers);
 
 struct DeviationCase {
   std::int64_t M, n;
