@@ -239,6 +239,13 @@ class InstallerUnderWine(unittest.TestCase):
                 self.uninstall("HKCU")
                 self.assertEqual(registry("HKCU\\Environment", "Path")["Path"][1],
                                  grown if removed else grown + ";" + USER_FOLDER)
+        # Already on a PATH too full for one more entry: nothing to add, so all is well, and
+        # the uninstaller leaves the entry, which setup did not add.
+        full = path_of_length(LONGEST - len(";" + USER_FOLDER)) + ";" + USER_FOLDER
+        set_path("HKCU\\Environment", full)
+        self.install("/CurrentUser", "/PATH")
+        self.uninstall("HKCU")
+        self.assertEqual(registry("HKCU\\Environment", "Path")["Path"][1], full)
         self.assertEqual(self.leftovers(), [])
 
 
