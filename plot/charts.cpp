@@ -125,10 +125,10 @@ QPolygonF Triangle(QPointF tip, double h, bool up) {
 // to) and its legend, laid out in its rectangle of the figure with every text whole.
 class Panel {
  public:
-  Panel(QString title, const Axis& x, QString x_title, const Axis& y, QString y_title)
+  Panel(QString title, Axis x, QString x_title, Axis y, QString y_title)
       : title_(std::move(title)),
-        x_(x),
-        y_(y),
+        x_(std::move(x)),
+        y_(std::move(y)),
         x_title_(std::move(x_title)),
         y_title_(std::move(y_title)) {}
 
@@ -157,8 +157,8 @@ class Panel {
       return Point{std::clamp(x_.Place(x), 0.0, 1.0), std::clamp(y_.Place(y), 0.0, 1.0)};
     };
     for (const auto& [x, y] : upper) outline.push_back(held(x, y));
-    for (auto at = lower.rbegin(); at != lower.rend(); ++at)
-      outline.push_back(held(at->first, at->second));
+    for (std::size_t i = lower.size(); i-- > 0;)
+      outline.push_back(held(lower[i].first, lower[i].second));
     areas_.push_back({fill, edge, std::move(outline)});
     if (!name.isEmpty()) legend_.push_back({LegendEntry::Sample::kArea, name, edge, fill});
   }
@@ -304,7 +304,8 @@ class Panel {
     // The legend in rows, as many entries to a row as fit.
     l.sample = unit * 2.4, l.gap = unit * 1.1;
     l.legend = Fit(QString(), unit, inner, 1);
-    for (double pixels = unit;; pixels *= 0.9) {
+    for (int shrunk = 0;; ++shrunk) {
+      const double pixels = unit * std::pow(0.9, shrunk);
       l.legend.font = FontOf(pixels);
       const QFontMetricsF m(l.legend.font);
       l.legend.line_height = m.height() * 1.15;

@@ -248,14 +248,15 @@ class TraceRows {
   std::vector<TracePoint> Rows() const {
     std::vector<TracePoint> rows;
     for (const auto& [bucket, kept] : buckets_) {
-      const std::size_t start = rows.size();
+      std::vector<TracePoint> group;
       for (const TracePoint* row : {&kept.first, &kept.lowest, &kept.highest, &kept.last}) {
-        const bool seen = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(start), rows.end(),
+        const bool seen = std::any_of(group.begin(), group.end(),
                                       [&](const TracePoint& r) { return Same(r, *row); });
-        if (!seen) rows.push_back(*row);
+        if (!seen) group.push_back(*row);
       }
-      std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(start), rows.end(),
+      std::stable_sort(group.begin(), group.end(),
                        [](const TracePoint& a, const TracePoint& b) { return a.n < b.n; });
+      rows.insert(rows.end(), group.begin(), group.end());
     }
     return rows;
   }
