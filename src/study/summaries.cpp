@@ -67,19 +67,32 @@ RepeatSummary SummarizeRuns(const std::vector<std::int32_t>& hits, std::int64_t 
   if (hits.empty()) return r;
   double sum = 0;
   std::int64_t covered = 0;
-  r.minimum = r.maximum = Summarize(hits.front(), n).s;
+  r.minimum = r.maximum = EstimateValue(hits.front(), n);
+  // The runs share n, so whether an interval covers the expected value depends on M alone, and
+  // a series meets the same M again and again: each M's answer is kept (a small table by M).
+  struct Coverage {
+    std::int64_t m = -1;
+    bool covers = false;
+  };
+  constexpr std::size_t kSlots = 4096;
+  std::vector<Coverage> known(kSlots);
   for (const std::int32_t M : hits) {
-    const EstimateSummary one = Summarize(M, n);
-    sum += one.s;
-    r.minimum = std::min(r.minimum, one.s);
-    r.maximum = std::max(r.maximum, one.s);
-    covered += one.ci95_low <= kExpectedEstimate && kExpectedEstimate <= one.ci95_high;
+    const double s = EstimateValue(M, n);
+    sum += s;
+    r.minimum = std::min(r.minimum, s);
+    r.maximum = std::max(r.maximum, s);
+    Coverage& slot = known[static_cast<std::uint32_t>(M) % kSlots];
+    if (slot.m != M) {
+      const EstimateSummary one = Summarize(M, n);
+      slot = {M, one.ci95_low <= kExpectedEstimate && kExpectedEstimate <= one.ci95_high};
+    }
+    covered += slot.covers;
   }
   r.mean = sum / static_cast<double>(r.runs);
   if (r.runs > 1) {
     double squares = 0;
     for (const std::int32_t M : hits) {
-      const double d = Summarize(M, n).s - r.mean;
+      const double d = EstimateValue(M, n) - r.mean;
       squares += d * d;
     }
     r.standard_deviation = std::sqrt(squares / static_cast<double>(r.runs - 1));
