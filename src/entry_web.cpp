@@ -24,10 +24,10 @@ namespace {
 // clang-format off
 EM_JS(double, JsAddressSeed, (), {
   var seed = Module["mcareaSeed"];
-  return typeof seed === "number" && seed >= 0 && seed <= 4294967295 ? Math.floor(seed) : -1;
+  return typeof seed == "number" && seed >= 0 && seed <= 4294967295 ? Math.floor(seed) : -1;
 });
 EM_JS(void, JsRunEnded, (double seed, const char* text, int length), {
-  if (typeof Module["onRunEnded"] === "function") {
+  if (typeof Module["onRunEnded"] == "function") {
     Module["onRunEnded"](seed < 0 ? null : seed, mcareaWidgets.utf8(text, length));
   }
 });

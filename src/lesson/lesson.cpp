@@ -91,7 +91,7 @@ Answer Teach(const Question& question) {
       study::CheckpointSeries(std::numeric_limits<std::int32_t>::max(), study::kDenseCheckpoints);
   const base::Result<study::SingleResult> made = study::RunStudy(request);
   if (!made) {
-    answer.json = "{\"run\":null,\"error\":" + cli::ErrorJson(made.Failure()) + "}";
+    answer.json = R"({"run":null,"error":)" + cli::ErrorJson(made.Failure()) + "}";
     return answer;
   }
   const study::SingleResult& result = made.Value();

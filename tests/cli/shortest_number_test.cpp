@@ -50,7 +50,7 @@ TEST(NumberDigits, ThePagesWaysGiveTheDigitsOfToChars) {
     const double power = std::ldexp(1.0, e);
     values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 1e308)});
   }
-  std::mt19937_64 bits(20261221);
+  std::mt19937_64 bits(20261221);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same values each run
   for (int i = 0; i < 20000; ++i) {
     const double value = std::bit_cast<double>(bits());
     if (std::isfinite(value)) values.push_back(value);
