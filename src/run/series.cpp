@@ -108,6 +108,9 @@ void RunSeries(const SeriesRequest& request, const SeriesSink& sink) {
   const std::string n_text = request.n_text.empty() ? std::to_string(request.n) : request.n_text;
   // Each worker makes its own texts of S, without a lock, and fills its own batch.
   struct Worker {
+    // Made by a constructor, not as an aggregate: the page's standard library (libc++ 14)
+    // cannot make_unique an aggregate from parentheses.
+    explicit Worker(EstimateTexts made) : texts(std::move(made)) {}
     EstimateTexts texts;
     SeriesBatch batch;
   };
