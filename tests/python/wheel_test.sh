@@ -20,6 +20,17 @@ version=$(sed -n 's/^project(mcarea VERSION \([0-9.]*\).*/\1/p' "$work/src/CMake
 wheel=$work/dist/mcarea-$version-${tag% *}-${tag% *}-${tag#* }.whl
 [ -f "$wheel" ] || { echo "wheel_test.sh: no $(basename "$wheel"), but: $(ls "$work/dist")" >&2; exit 1; }
 echo "built $(basename "$wheel")"
+# The metadata the build tree, and so the Debian package, carries is the wheel's own.
+if [ -n "${MCAREA_DIST_INFO:-}" ]; then
+  "$python" - "$wheel" "$MCAREA_DIST_INFO" <<'EOF'
+import pathlib, sys, zipfile
+wheel, installed = sys.argv[1], pathlib.Path(sys.argv[2])
+with zipfile.ZipFile(wheel) as z:
+    for name in ("METADATA", "top_level.txt"):
+        if z.read(f"{installed.name}/{name}") != (installed / name).read_bytes():
+            sys.exit(f"wheel_test.sh: the wheel's {name} is not that of {installed}")
+EOF
+fi
 
 "$python" -m venv --system-site-packages "$work/venv"
 "$work/venv/bin/python" -m pip install -q --no-index --no-deps "$wheel"
