@@ -132,7 +132,7 @@ inline constexpr std::int64_t kReorderWindow = 8192;
 // this many runs, or of as many as fill kReorderTextBytes: enough for the other workers to go on
 // while one is held up for a few milliseconds by a busy machine.
 inline constexpr std::int64_t kReorderTextWindow = std::int64_t{1} << 18;
-inline constexpr std::int64_t kReorderTextBytes = std::int64_t{16} << 20;
+inline constexpr std::int64_t kReorderTextBytes = std::int64_t{4} << 20;
 
 // Consecutive runs of a series, from first_index (0 for first_seed), and what a caller made of
 // them.
