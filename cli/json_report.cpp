@@ -28,16 +28,16 @@ std::optional<std::string> NumberJson(const std::optional<double>& value) {
   return JsonNumber(*value);
 }
 
-std::optional<std::string> ErrorObject(const std::optional<base::Error>& error) {
-  if (!error) return std::nullopt;
-  return "{\"class\":" + JsonString(error->class_name) +
-         ",\"message\":" + JsonString(error->message) + "}";
+std::optional<std::string> ErrorObject(const base::Status& status) {
+  if (status) return std::nullopt;
+  return "{\"class\":" + JsonString(status.Failure().class_name) +
+         ",\"message\":" + JsonString(status.Failure().message) + "}";
 }
 
 }  // namespace
 
-std::string ErrorJson(const std::optional<base::Error>& error) {
-  return ErrorObject(error).value_or("null");
+std::string ErrorJson(const base::Status& status) {
+  return ErrorObject(status).value_or("null");
 }
 
 std::string JsonNumber(double value) {
@@ -68,8 +68,8 @@ std::string JsonNumber(double value) {
   return plain;
 }
 
-std::string ReportJson(const study::Run& r, const std::optional<base::Error>& picture_error,
-                       const std::optional<base::Error>& study_error) {
+std::string ReportJson(const study::Run& r, const base::Status& picture_written,
+                       const base::Status& study_written) {
   const auto figure = [&](double study::EstimateSummary::*member) {
     return r.estimate ? std::optional(JsonNumber((*r.estimate).*member)) : std::nullopt;
   };
@@ -89,9 +89,9 @@ std::string ReportJson(const study::Run& r, const std::optional<base::Error>& pi
   AppendOptional(out, "cells_hit", IntegerJson(r.cells_hit));
   AppendOptional(out, "seconds", JsonNumber(r.seconds));
   AppendOptional(out, "threads", std::to_string(r.workers));
-  AppendOptional(out, "error", r.status ? std::nullopt : ErrorObject(r.status.Failure()));
-  AppendOptional(out, "picture_error", ErrorObject(picture_error));
-  AppendOptional(out, "study_error", ErrorObject(study_error));
+  AppendOptional(out, "error", ErrorObject(r.status));
+  AppendOptional(out, "picture_error", ErrorObject(picture_written));
+  AppendOptional(out, "study_error", ErrorObject(study_written));
   out += '}';
   return out;
 }

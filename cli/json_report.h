@@ -22,11 +22,11 @@ inline constexpr int kSummaryFormat = 3;
 inline constexpr int kTraceFormat = 3;
 
 // An error as a JSON object {"class": ..., "message": ...}; null when there is none.
-std::string ErrorJson(const std::optional<base::Error>& error);
+std::string ErrorJson(const base::Status& status);
 
 // The report of one run as one JSON object on one line, keys in a fixed order; absent values
 // are written as null. Beside the run's own error, the picture's and the study files'.
-std::string ReportJson(const study::Run& run, const std::optional<base::Error>& picture_error,
-                       const std::optional<base::Error>& study_error);
+std::string ReportJson(const study::Run& run, const base::Status& picture_written = {},
+                       const base::Status& study_written = {});
 
 }  // namespace cli

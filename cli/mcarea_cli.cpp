@@ -73,48 +73,47 @@ base::Error StudyWriteError(std::string message) {
   return {study::kStudyWriteError, std::move(message)};
 }
 
+// A failure of one of the study's files, said with what could not be done ("cannot write F").
+base::Status StudyFile(const base::Status& done, const std::string& what) {
+  if (done) return {};
+  return StudyWriteError(what + ": " + done.Failure().message);
+}
+
 // The trace file and the plot a single run was asked for; the first failure, if any. The plotter
 // is given its files after "--", so that a name that begins with "-" is a file to it too.
-std::optional<base::Error> WriteStudyFiles(const cli::StudyOptions& study,
-                                           const study::SingleResult& result) {
+base::Status WriteStudyFiles(const cli::StudyOptions& study, const study::SingleResult& result) {
   const std::vector<study::Checkpoint>& checkpoints = result.run.checkpoints;
   if (study.trace && *study.trace != "-") {
-    const base::Status written = platform::WriteFileAtomically(
-        *study.trace, cli::TraceText(cli::TraceRows(checkpoints, TraceDensity(study)),
-                                     *cli::TraceFormatForFile(*study.trace)));
-    if (!written) {
-      return StudyWriteError("cannot write " + *study.trace + ": " + written.Failure().message);
-    }
+    MCAREA_TRY(
+        StudyFile(platform::WriteFileAtomically(
+                      *study.trace, cli::TraceText(cli::TraceRows(checkpoints, TraceDensity(study)),
+                                                   *cli::TraceFormatForFile(*study.trace))),
+                  "cannot write " + *study.trace));
   }
   if (study.plot && checkpoints.empty()) {
     return StudyWriteError("cannot plot " + *study.plot + ": the run has no points");
   }
   if (study.plot) {
-    const base::Status plotted =
+    MCAREA_TRY(StudyFile(
         platform::RunPlotter({"--title", cli::PlotTitle(result.run), "--", "-", *study.plot},
-                             cli::TraceText(checkpoints, cli::TraceFormat::kCsv), PlotterLimit());
-    if (!plotted) {
-      return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);
-    }
+                             cli::TraceText(checkpoints, cli::TraceFormat::kCsv), PlotterLimit()),
+        "cannot plot " + *study.plot));
   }
-  return std::nullopt;
+  return {};
 }
 
 // The histogram of a series' estimates, when one was asked for; its failure, if any.
-std::optional<base::Error> PlotSeries(const cli::StudyOptions& study,
-                                      const study::SeriesResult& result) {
-  if (!study.plot) return std::nullopt;
+base::Status PlotSeries(const cli::StudyOptions& study, const study::SeriesResult& result) {
+  if (!study.plot) return {};
   if (!result.summary) {
     return StudyWriteError("cannot plot " + *study.plot + ": the runs have no points");
   }
-  const base::Status plotted = platform::RunPlotter(
-      {"--histogram", "--points", std::to_string(result.first.n.value_or(1)), "--title",
-       cli::PlotTitle(result.first, result.runs), "--", "-", *study.plot},
-      cli::EstimatesText(result), PlotterLimit());
-  if (!plotted) {
-    return StudyWriteError("cannot plot " + *study.plot + ": " + plotted.Failure().message);
-  }
-  return std::nullopt;
+  return StudyFile(
+      platform::RunPlotter(
+          {"--histogram", "--points", std::to_string(result.first.n.value_or(1)), "--title",
+           cli::PlotTitle(result.first, result.runs), "--", "-", *study.plot},
+          cli::EstimatesText(result), PlotterLimit()),
+      "cannot plot " + *study.plot);
 }
 
 int SingleRun(const cli::CliOptions& options, cli::Output& out) {
@@ -134,7 +133,7 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
 
   // The picture is written also after a failed run; a failure to write it is reported beside the
   // run's own, never in its place.
-  std::optional<base::Error> picture_error;
+  base::Status picture_written;
   if (options.picture && run.picture) {
     const int scale = options.picture_scale.value_or(1);
     const auto write = [&](const picture::TBitmap& bitmap) {
@@ -145,23 +144,24 @@ int SingleRun(const cli::CliOptions& options, cli::Output& out) {
                                      ? write(*result.colour_picture)
                                      : write(*run.picture);
     if (!written) {
-      picture_error = base::Error{study::kPictureWriteError, "cannot write " + *options.picture +
-                                                                 ": " + written.Failure().message};
-      out.Error(picture_error->message);
+      picture_written =
+          base::Error{study::kPictureWriteError,
+                      "cannot write " + *options.picture + ": " + written.Failure().message};
+      out.Error(picture_written.Failure().message);
     }
   }
-  std::optional<base::Error> study_error;
+  base::Status study_written;
   if (run.status) {
-    study_error = WriteStudyFiles(study, result);
-    if (study_error) out.Error(study_error->message);
+    study_written = WriteStudyFiles(study, result);
+    if (!study_written) out.Error(study_written.Failure().message);
   }
   if (study.trace == "-") {
     out.Out(cli::TraceText(cli::TraceRows(run.checkpoints, TraceDensity(study)),
                            options.json ? cli::TraceFormat::kJsonLines : cli::TraceFormat::kCsv));
   }
-  const int status = !run.status || picture_error || study_error ? 1 : 0;
+  const int status = run.status && picture_written && study_written ? 0 : 1;
   if (options.json) {
-    out.Out(cli::ReportJson(run, picture_error, study_error) + "\n");
+    out.Out(cli::ReportJson(run, picture_written, study_written) + "\n");
     return status;
   }
   if (status != 0 || study.trace == "-") return status;
@@ -192,15 +192,14 @@ int Series(const cli::CliOptions& options, cli::Output& out) {
   const study::SeriesResult& result = made.Value();
   if (!result.first.status) {
     out.Error(result.first.status.Failure().message);
-    if (options.json) out.Out(cli::ReportJson(result.first, std::nullopt, std::nullopt) + "\n");
+    if (options.json) out.Out(cli::ReportJson(result.first) + "\n");
     return 1;
   }
   // The plot comes first, so that the summary can say whether it was made.
-  const std::optional<base::Error> study_error = PlotSeries(options.study, result);
-  if (study_error) out.Error(study_error->message);
-  out.Out(
-      cli::SeriesSummaryText(result, options.json, options.stats, study_error, Separator(options)));
-  return study_error ? 1 : 0;
+  const base::Status plotted = PlotSeries(options.study, result);
+  if (!plotted) out.Error(plotted.Failure().message);
+  out.Out(cli::SeriesSummaryText(result, options.json, options.stats, plotted, Separator(options)));
+  return plotted ? 0 : 1;
 }
 
 // One invocation: what it writes goes through out; gives the exit status.

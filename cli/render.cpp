@@ -39,12 +39,11 @@ std::string RunText(const study::Run& run, bool stats, std::string_view separato
 }
 
 std::string RepeatLine(const study::Run& run, bool json) {
-  return (json ? ReportJson(run, std::nullopt, std::nullopt) : run.s_text.value_or("")) + "\n";
+  return (json ? ReportJson(run) : run.s_text.value_or("")) + "\n";
 }
 
 std::string SeriesSummaryText(const study::SeriesResult& result, bool json, bool stats,
-                              const std::optional<base::Error>& study_error,
-                              std::string_view separator) {
+                              const base::Status& plotted, std::string_view separator) {
   const std::optional<study::RepeatSummary>& summary = result.summary;
   // In the order of study::kSummaryFigures.
   constexpr double study::RepeatSummary::*kMembers[] = {
@@ -72,7 +71,7 @@ std::string SeriesSummaryText(const study::SeriesResult& result, bool json, bool
     text += "\":";
     text += JsonNumber(result.seconds);
     text += R"(},"study_error":)";
-    text += ErrorJson(study_error);
+    text += ErrorJson(plotted);
     text += "}\n";
   } else if (stats) {
     text += study::kSeriesRuns.label;

@@ -27,8 +27,7 @@ std::string RepeatLine(const study::Run& run, bool json);
 // be made, or null), with --stats its lines, else nothing.
 // JSON's numbers always have a full stop; the --stats lines the separator.
 std::string SeriesSummaryText(const study::SeriesResult& result, bool json, bool stats,
-                              const std::optional<base::Error>& study_error,
-                              std::string_view separator = ".");
+                              const base::Status& plotted, std::string_view separator = ".");
 
 // The plotter's title for a run, or for a series of runs that begins with it.
 std::string PlotTitle(const study::Run& run, std::int64_t runs = 1);

@@ -48,7 +48,7 @@ std::string SeriesJson(const Question& question) {
   const bool failed = !series.first.status;
   if (failed) lines.clear();  // mcarea-cli prints no line then, only the error
   const std::string& separator = texts::DecimalSeparator();
-  std::string summary = cli::SeriesSummaryText(series, true, false, std::nullopt, separator);
+  std::string summary = cli::SeriesSummaryText(series, true, false, {}, separator);
   if (!summary.empty() && summary.back() == '\n') summary.pop_back();
   std::string estimates = "[";
   for (const double s : series.estimates) {
@@ -58,10 +58,9 @@ std::string SeriesJson(const Question& question) {
   estimates += "]";
   return "{\"runs\":" + std::to_string(series.runs) +
          Field("estimates_txt", cli::JsonString(lines)) +
-         Field("stats_txt",
-               cli::JsonString(
-                   failed ? std::string()
-                          : cli::SeriesSummaryText(series, false, true, std::nullopt, separator))) +
+         Field("stats_txt", cli::JsonString(failed ? std::string()
+                                                   : cli::SeriesSummaryText(series, false, true, {},
+                                                                            separator))) +
          Field("summary", failed ? "null" : summary) + Field("estimates", estimates) + "}";
 }
 
@@ -99,7 +98,7 @@ Answer Teach(const Question& question) {
   const bool failed = !run.status;
   AppendColoured(result, answer.pixels);
 
-  std::string json = "{\"run\":" + cli::ReportJson(run, std::nullopt, std::nullopt);
+  std::string json = "{\"run\":" + cli::ReportJson(run);
   json += Field("error", "null");
   // The figures again as the texts of their digits, for the panel to show as they are.
   std::string figures = "{";

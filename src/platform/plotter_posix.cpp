@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -63,12 +64,13 @@ struct Pipe {
   }
 };
 
-// Waits for the child until the deadline; true once it has ended (its status in status).
-bool WaitUntil(pid_t child, Clock::time_point deadline, int& status) {
+// Waits for the child until the deadline: its status once it has ended, nothing while it runs.
+std::optional<int> WaitUntil(pid_t child, Clock::time_point deadline) {
   for (;;) {
+    int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child || (done < 0 && errno != EINTR)) return true;
-    if (Clock::now() >= deadline) return false;
+    if (done == child || (done < 0 && errno != EINTR)) return status;
+    if (Clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -165,17 +167,18 @@ base::Status RunPlotter(const std::vector<std::string>& args, const std::string&
   }
   Pipe::Close(in.write);
   sigaction(SIGPIPE, &previous, nullptr);
-  int status = 0;
-  if (!WaitUntil(child, deadline, status)) {
+  const std::optional<int> status = WaitUntil(child, deadline);
+  if (!status) {
     kill(child, SIGTERM);
-    if (!WaitUntil(child, Clock::now() + kGrace, status)) {
+    if (!WaitUntil(child, Clock::now() + kGrace)) {
       kill(child, SIGKILL);
-      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      int killed = 0;
+      while (waitpid(child, &killed, 0) < 0 && errno == EINTR) {
       }
     }
     return Failure("mcarea-plot did not finish within " + LimitText(limit) + " and was ended");
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
   const std::string reason = LastLine(text);
   return Failure(reason.empty() ? "mcarea-plot could not make the plot" : reason);
 }

@@ -97,7 +97,7 @@ TEST(ReportJson, AbsentValuesAreNullAndTheErrorIsAnObject) {
   report.n_text = "x";
   report.seconds = 0.5;
   report.status = base::Error{"EConvertError", "\"x\" is an invalid integer."};
-  EXPECT_EQ(cli::ReportJson(report, std::nullopt, std::nullopt),
+  EXPECT_EQ(cli::ReportJson(report),
             R"({"format":2,"N":"x","N_value":null,"M":null,"S":null,"S_value":null,"seed":null,)"
             R"("standard_error":null,"ci95_low":null,"ci95_high":null,"deviation":null,)"
             R"("cells_hit":null,"seconds":0.5,"threads":1,)"
@@ -105,7 +105,7 @@ TEST(ReportJson, AbsentValuesAreNullAndTheErrorIsAnObject) {
             R"("picture_error":null,"study_error":null})");
   const base::Error picture_error{"PictureWriteError", "cannot write p.png: Is a directory"};
   EXPECT_TRUE(
-      cli::ReportJson(report, picture_error, std::nullopt)
+      cli::ReportJson(report, picture_error)
           .ends_with(
               R"("picture_error":{"class":"PictureWriteError","message":"cannot write p.png: Is a directory"},)"
               R"("study_error":null})"));
