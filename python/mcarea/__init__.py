@@ -172,7 +172,8 @@ class Summary:
     coverage: float
 
 
-_INT32 = (-(2**31), 2**31 - 1)
+# The range of an int for N: the 32-bit integer the window reads N as.
+_N_RANGE = (-_mcarea.MAX_POINTS - 1, _mcarea.MAX_POINTS)
 
 
 def _integer(value: object, name: str, low: int, high: int) -> int:
@@ -195,7 +196,7 @@ def _n_text(n: object) -> str:
         return n
     if isinstance(n, (bytes, bytearray, float)) or n is None:
         raise TypeError(f"n must be an int or a str, not {type(n).__name__}")
-    return str(_integer(n, "n", *_INT32))
+    return str(_integer(n, "n", *_N_RANGE))
 
 
 def _seed(seed: object, required: bool) -> Optional[int]:
@@ -209,7 +210,7 @@ def _threads(threads: object) -> int:
 
 
 def _runs(r: object) -> int:
-    return _integer(r, "r", 1, _INT32[1])
+    return _integer(r, "r", 1, _N_RANGE[1])
 
 
 def _separator(separator: object) -> Optional[str]:
@@ -310,7 +311,7 @@ def summary(estimates_or_result: Union[Result, Sequence[float], _np.ndarray],
     else:
         if n is None:
             raise TypeError("summary() of estimates needs n, the points of each run")
-        points = _integer(n, "n", 1, _INT32[1])
+        points = _integer(n, "n", 1, _N_RANGE[1])
         values = _np.ascontiguousarray(estimates_or_result, dtype=_np.float64).ravel()
         if values.size == 0:
             raise ValueError("a summary needs at least one estimate")

@@ -34,9 +34,10 @@ __all__ = ["repeat"]
 #: each worker thread of the cluster.
 TASK_SECONDS = 3.0
 TASKS_PER_THREAD = 4
-# One core's time for a run of n points: a fixed part (the run's set-up and its picture) and
-# the sampling itself, as measured on a 3 GHz core of 2024 (about 10^9 points a second).
-_RUN_SECONDS = 2e-5
+# One core's time for a run of n points, on the safe side: a fixed part (its set-up, under a
+# microsecond) and the sampling itself, as measured on a 3 GHz core of 2024 (about 10^9 points
+# a second).
+_RUN_SECONDS = 1e-6
 _POINT_SECONDS = 1e-9
 
 
@@ -85,7 +86,7 @@ def repeat(
     if chunk is None:
         size = default_chunk(count, text, sum(client.nthreads().values()))
     else:
-        size = mcarea._integer(chunk, "chunk", 1, mcarea._INT32[1])
+        size = mcarea._integer(chunk, "chunk", 1, mcarea._N_RANGE[1])
     starts = range(0, count, size)
     futures: List[Any] = client.map(
         _chunk,
