@@ -80,8 +80,10 @@ LESSON_SCRIPT = """
 const done = arguments[arguments.length - 1];
 (function poll() {
   const answered = performance.getEntriesByName('mcarea-lesson-answered')[0];
+  const asked = performance.getEntriesByName('mcarea-lesson-asked')[0];
   if (answered) {
-    done([answered.startTime, document.documentElement.dataset.module,
+    done([answered.startTime, answered.startTime - asked.startTime,
+          document.documentElement.dataset.module,
           document.getElementById('lesson-summary').textContent.split('\\n')[1]]);
   } else {
     setTimeout(poll, 5);
@@ -91,13 +93,15 @@ const done = arguments[arguments.length - 1];
 
 
 def lesson_times(driver, url, runs):
-    times, module, means = [], None, set()
+    """From opening the link to the panel's answer, and from its question to its answer."""
+    times, asking, module, means = [], [], None, set()
     for _ in range(runs):
         driver.get(url)
-        milliseconds, module, mean = driver.execute_async_script(LESSON_SCRIPT)
+        milliseconds, asked, module, mean = driver.execute_async_script(LESSON_SCRIPT)
         times.append(milliseconds / 1000)
+        asking.append(asked / 1000)
         means.add(mean)
-    return module, times, means
+    return module, times, asking, means
 
 
 def cli_runs(cli, arguments, runs):
@@ -169,9 +173,10 @@ def main():
         for name, url in (("lesson, one thread", f"http://127.0.0.1:{servers[False]}/{lesson_query}"),
                           ("lesson, worker threads",
                            f"http://127.0.0.1:{servers[True]}/{lesson_query}")):
-            module, times, seen = lesson_times(driver, url, args.runs)
+            module, times, asking, seen = lesson_times(driver, url, args.runs)
             means |= seen
             lesson_rows.append((f"{name} [{module}], from opening the link", times))
+            lesson_rows.append((f"{name} [{module}], from the panel's question", asking))
     finally:
         driver.quit()
     times, seen = cli_runs(args.cli, ["--seed", "1", "--repeat", args.lesson_repeat, "--stats",

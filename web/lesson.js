@@ -111,6 +111,7 @@ var mcareaLesson = (function () {
     module.mcareaLessons[asked] = {
       n: n, seed: seed, repeats: repeatOn.checked ? repeats() : 0, frames: frames,
     };
+    performance.mark("mcarea-lesson-asked");
     status.textContent = "Working\u2026";
     panel.setAttribute("aria-busy", "true");
     module.mcareaPageTask(asked);
@@ -326,7 +327,8 @@ var mcareaLesson = (function () {
   }
 
   function drawHistogram(node, series, n, expected) {
-    var estimates = series.estimates;
+    // Where each run's S = 2M/N lies on the axis (the figures shown are the study's).
+    var estimates = series.hits.map(function (m) { return 2 * m / n; });
     var summary = series.summary ? series.summary.summary : null;
     if (!summary || estimates.length === 0 || !(n >= 1)) {
       axes(node, "S", "runs", 0, 1, []);

@@ -34,7 +34,7 @@ std::string Field(const char* name, const std::string& json_value) {
 }
 
 // The series as mcarea-cli --seed S --repeat R N prints it, its --stats summary, the summary's
-// figures and the estimates for a histogram.
+// figures and each run's M for a histogram (whole numbers: quick to write for 10^6 runs).
 std::string SeriesJson(const Question& question) {
   study::Request request;
   request.n_text = question.n_text;
@@ -50,18 +50,18 @@ std::string SeriesJson(const Question& question) {
   const std::string& separator = texts::DecimalSeparator();
   std::string summary = cli::SeriesSummaryText(series, true, false, {}, separator);
   if (!summary.empty() && summary.back() == '\n') summary.pop_back();
-  std::string estimates = "[";
-  for (const double s : series.estimates) {
-    if (estimates.size() > 1) estimates += ',';
-    estimates += cli::JsonNumber(s);
+  std::string hits = "[";
+  for (const std::int32_t m : series.hits) {
+    if (hits.size() > 1) hits += ',';
+    hits += std::to_string(m);
   }
-  estimates += "]";
+  hits += "]";
   return "{\"runs\":" + std::to_string(series.runs) +
          Field("estimates_txt", cli::JsonString(lines)) +
          Field("stats_txt", cli::JsonString(failed ? std::string()
                                                    : cli::SeriesSummaryText(series, false, true, {},
                                                                             separator))) +
-         Field("summary", failed ? "null" : summary) + Field("estimates", estimates) + "}";
+         Field("summary", failed ? "null" : summary) + Field("hits", hits) + "}";
 }
 
 }  // namespace
