@@ -521,7 +521,7 @@ void SampleInLanes(const SamplingKernel& kernel, std::uint32_t first_seed, std::
   run.Run(threads, [&](int worker) {
     // Off the thread's stack, which may be small: about 100 KB, made once.
     struct Memory {
-      LaneWorkspace work;
+      LaneWorkspace work{};
       std::array<SeededRunDone, kMaxLanes * kMaxBatchGroups> runs;
     };
     const auto memory = std::make_unique<Memory>();
