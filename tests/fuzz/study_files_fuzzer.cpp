@@ -2,7 +2,7 @@
 // with a reason, and the histogram of what it read, or of any finite doubles, holds every value
 // in finite bins under round, finite ticks, and a line through them is cut to the plot; and the
 // trace mcarea-cli writes for any checkpoints, in either format, reads back to the same n, S and
-// interval.
+// interval (of the rows a plot can tell apart).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -108,17 +108,28 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
   if (points.empty()) return;
   for (const cli::TraceFormat format : {cli::TraceFormat::kCsv, cli::TraceFormat::kJsonLines}) {
     const auto trace = plot::ReadTrace(cli::TraceText(points, format));
-    if (!trace || trace->size() != points.size()) Fail("the trace does not read back");
+    if (!trace || trace->empty() || trace->size() > points.size()) {
+      Fail("the trace does not read back");
+    }
+    // Rows closer in n than a plot can tell apart may be left out as they are read, but each row
+    // kept is one written, unchanged and in order, and the first and the last are kept.
     const std::vector<plot::TracePoint>& read = *trace;
-    for (std::size_t k = 0; k < read.size(); ++k) {
+    std::size_t k = 0;
+    for (const plot::TracePoint& row : read) {
+      while (k < points.size() && static_cast<double>(points[k].n) != row.n) ++k;
+      if (k == points.size()) Fail("a trace row read that was not written, or out of order");
       const study::EstimateSummary e = study::Summarize(points[k].hits, points[k].n);
-      if (read[k].n != static_cast<double>(points[k].n) || read[k].s != e.s ||
-          read[k].low != e.ci95_low || read[k].high != e.ci95_high) {
+      if (row.s != e.s || row.low != e.ci95_low || row.high != e.ci95_high) {
         Fail("a trace row reads back different");
       }
       if (!(0 <= e.ci95_low && e.ci95_low <= e.s && e.s <= e.ci95_high && e.ci95_high <= 2)) {
         Fail("S outside its interval");
       }
+      ++k;
+    }
+    if (read.front().n != static_cast<double>(points.front().n) ||
+        read.back().n != static_cast<double>(points.back().n)) {
+      Fail("the trace's first or last row left out");
     }
   }
 }
