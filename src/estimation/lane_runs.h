@@ -6,6 +6,7 @@
 // nothing but these loops is compiled for its instruction set: they use no library template.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -110,6 +111,14 @@ inline typename Ops::V SampleBlock(std::uint32_t* s, int points, typename Ops::V
   return counts;
 }
 
+// Adds the points sampled since the last report to the caller's counter.
+inline void Report(LaneWorkspace& work, std::int64_t& points) {
+  if (work.points_done != nullptr && points > 0) {
+    work.points_done->fetch_add(points * work.counted_lanes, std::memory_order_relaxed);
+  }
+  points = 0;
+}
+
 // The runs with the seeds first_seed, first_seed + 1, ... (modulo 2^32) in the lanes, n >= 1
 // points each, as a fresh process's run with that seed draws them.
 template <typename Ops>
@@ -132,11 +141,17 @@ inline void SampleLanes(std::uint32_t first_seed, std::int32_t n, LaneWorkspace&
 
   V counts = Ops::Set(0u);
   constexpr int kBlockPoints = kStateWords / 2;
-  for (std::int32_t left = n; left > 0;) {
+  std::int64_t unreported = 0;
+  for (std::int32_t left = n, blocks = 1; left > 0; ++blocks) {
     const int points = left < kBlockPoints ? static_cast<int>(left) : kBlockPoints;
     counts = SampleBlock<Ops>(s, points, counts, cells);
     left -= points;
+    unreported += points;
+    if (blocks % kWatchBlocks != 0) continue;
+    Report(work, unreported);
+    if (work.stop != nullptr && work.stop->load(std::memory_order_relaxed)) break;
   }
+  Report(work, unreported);
   Ops::Store(lane_values, counts);
   for (int l = 0; l < L; ++l) {
     out.hits[l] = lane_values[l];

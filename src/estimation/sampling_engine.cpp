@@ -526,6 +526,8 @@ void SampleInLanes(const SamplingKernel& kernel, std::uint32_t first_seed, std::
     };
     const auto memory = std::make_unique<Memory>();
     LaneWorkspace* const work = &memory->work;
+    work->stop = options.stop;
+    work->points_done = options.points_done;
     auto& runs = memory->runs;
     LaneCounts counts{};
     for (;;) {
@@ -538,6 +540,8 @@ void SampleInLanes(const SamplingKernel& kernel, std::uint32_t first_seed, std::
             static_cast<std::uint32_t>(first_seed + static_cast<std::uint32_t>(group));
         const int used = static_cast<int>(std::min<std::int64_t>(lanes, end - group));
         const auto start = Clock::now();
+        if (StopRequested(options)) break;
+        work->counted_lanes = used;
         if (n >= 1) kernel.sample_lanes(seed, n, *work, counts, series.count_cells);
         const double share = std::chrono::duration<double>(Clock::now() - start).count() / used;
         for (int l = 0; l < used; ++l) {
@@ -549,10 +553,9 @@ void SampleInLanes(const SamplingKernel& kernel, std::uint32_t first_seed, std::
           r.cells_hit = n >= 1 && series.count_cells ? counts.cells_hit[l] : 0;
           r.seconds = share;
         }
-        if (options.points_done && n >= 1) {
-          options.points_done->fetch_add(std::int64_t{n} * used, std::memory_order_relaxed);
-        }
       }
+      // A group stopped part-way has counts that mean nothing: none is handed on.
+      if (StopRequested(options)) break;
       done(worker,
            std::span<const SeededRunDone>(runs.data(), static_cast<std::size_t>(end - first)));
     }

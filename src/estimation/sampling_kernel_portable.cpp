@@ -46,9 +46,21 @@ void SampleLanes(std::uint32_t first_seed, std::int32_t n, LaneWorkspace& work, 
   if (count_cells) std::fill(cells, cells + kCellWords, std::uint64_t{0});
   SeedState(first_seed, s);
   std::uint32_t hits = 0;
-  for (std::int32_t left = n; left > 0;) {
+  std::int64_t unreported = 0;
+  const auto report = [&] {
+    if (work.points_done != nullptr && unreported > 0) {
+      work.points_done->fetch_add(unreported * work.counted_lanes, std::memory_order_relaxed);
+    }
+    unreported = 0;
+  };
+  for (std::int32_t left = n, blocks = 1; left > 0; ++blocks) {
+    if (blocks % kWatchBlocks == 0) {
+      report();
+      if (work.stop != nullptr && work.stop->load(std::memory_order_relaxed)) break;
+    }
     RegenerateBlock(s);
     const int points = left < kStateWords / 2 ? static_cast<int>(left) : kStateWords / 2;
+    unreported += points;
     for (int p = 0; p < points; ++p) {
       const std::uint32_t column = ScaleColumn(estimation::Temper(s[2 * p]));
       const std::uint32_t row = ScaleRow(estimation::Temper(s[2 * p + 1]));
@@ -60,6 +72,7 @@ void SampleLanes(std::uint32_t first_seed, std::int32_t n, LaneWorkspace& work, 
     }
     left -= points;
   }
+  report();
   out.hits[0] = hits;
   if (!count_cells) return;
   int marked = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "estimation/random_source.h"
@@ -60,7 +61,15 @@ struct LaneCells {
 struct alignas(64) LaneWorkspace {
   std::uint32_t state[kStateWords * kMaxLanes];
   LaneCells cells;
+  // Set by the caller, looked at every kWatchBlocks blocks: a flag that ends the group early
+  // (its counts then go unread), and a counter that the points of the first `counted_lanes`
+  // lanes are added to as they are sampled.
+  const std::atomic<bool>* stop = nullptr;
+  std::atomic<std::int64_t>* points_done = nullptr;
+  int counted_lanes = 0;
 };
+// About a millisecond of a group's work.
+inline constexpr int kWatchBlocks = 256;
 struct LaneCounts {
   std::uint32_t hits[kMaxLanes];
   int cells_hit[kMaxLanes];  // only when counted

@@ -2,6 +2,8 @@
 // made of them against the one-run engine.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "estimation/sampling_engine.h"
@@ -146,6 +149,29 @@ TEST(LaneRuns, FailureOfTheCallerEndsTheSeries) {
                std::runtime_error);
   // Workers already past their check finish the batch in hand; thousands of batches are left.
   EXPECT_LT(batches_after, 100);
+}
+
+// A stop flag ends a series of long runs side by side inside its groups: the workers return
+// after a small part of one group's points, and hand on no run they did not finish.
+TEST(LaneRuns, StopFlagEndsLongRunsPartWay) {
+  std::atomic<bool> stop{false};
+  std::atomic<std::int64_t> points{0};
+  EngineOptions options;
+  options.threads = 2;
+  options.stop = &stop;
+  options.points_done = &points;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop = true;
+  });
+  int batches = 0;
+  SampleSeededRunBatches(1, 1000, std::numeric_limits<std::int32_t>::max(), options,
+                         SeriesOptions{}, [&](int, std::span<const SeededRunDone>) { ++batches; });
+  stopper.join();
+  EXPECT_EQ(batches, 0);
+  // One group alone is at least 4 * (2^31 - 1) points.
+  EXPECT_GT(points.load(), 0);
+  EXPECT_LT(points.load(), std::int64_t{1} << 32);
 }
 
 }  // namespace
