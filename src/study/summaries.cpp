@@ -36,7 +36,9 @@ double Deviation(std::int64_t M, std::int64_t n) {
   // (20000 M - 9999 n) / (10000 n): both integers lie below 2^53 for n < 2^31, so they are
   // exact doubles, and their one division is correctly rounded.
   const std::int64_t numerator = kCells * M - kHitCells * n;
-  return static_cast<double>(numerator) / static_cast<double>(kCells / 2 * n);
+  constexpr std::int64_t kHalfCells = kCells / 2;  // 10000: the cells are an even number
+  static_assert(kHalfCells * 2 == kCells);
+  return static_cast<double>(numerator) / static_cast<double>(kHalfCells * n);
 }
 
 double ExpectedStandardDeviation(std::int64_t n) {
