@@ -12,6 +12,8 @@ import unittest
 import jsonschema  # Debian package python3-jsonschema
 
 CLI, SCHEMA = sys.argv.pop(1), sys.argv.pop(1)
+# A build without Qt has no plotter and reads the locale through the C library alone.
+WITHOUT_QT = os.environ.get("MCAREA_WITHOUT_QT") == "1"
 KEYS = ["format", "N", "N_value", "M", "S", "S_value", "seed", "standard_error", "ci95_low",
         "ci95_high", "deviation", "cells_hit", "seconds", "threads", "error", "picture_error",
         "study_error"]
@@ -99,8 +101,10 @@ class JsonOutput(unittest.TestCase):
         self.assertEqual(report["S_value"], float(report["S"].replace(",", ".")))
 
     def test_stats_have_one_separator_through_the_whole_text(self):
-        for args, env in ((["--separator", ","], {}), (["--separator", "\u00b7"], {}),
-                          ([], {"LC_ALL": "de_DE.UTF-8"})):
+        cases = [(["--separator", ","], {}), (["--separator", "\u00b7"], {})]
+        if not WITHOUT_QT:  # a build without Qt knows only the locales the C library has installed
+            cases.append(([], {"LC_ALL": "de_DE.UTF-8"}))
+        for args, env in cases:
             separator = args[1] if args else ","
             for extra in (["--stats"], ["--repeat", "3", "--stats"]):
                 got = subprocess.run([CLI, "--seed", "1", *args, *extra, "1000"],

@@ -15,6 +15,8 @@ import unittest
 import zlib
 
 CLI = sys.argv.pop(1)
+# A build without Qt has no plotter and reads the locale through the C library alone.
+WITHOUT_QT = os.environ.get("MCAREA_WITHOUT_QT") == "1"
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 
 
@@ -153,6 +155,8 @@ class Replacing(unittest.TestCase):
     def test_names_as_long_as_the_file_system_takes_are_written_and_replaced(self):
         names = [("p" * 251 + ".pbm", "--picture"), ("é" * 125 + "x.png", "--picture"),
                  ("€" * 83 + ".csv", "--trace"), ("s" * 251 + ".svg", "--plot")]
+        if WITHOUT_QT:  # no plotter in a build without Qt
+            names = [(name, option) for name, option in names if option != "--plot"]
         for name, option in names:
             with self.subTest(option=option, length=len(name.encode())):
                 for _ in range(2):  # a new file, then one replaced
