@@ -59,8 +59,8 @@ struct LaneCells {
 // The generators of the lanes (word k of lane l at state[k * lanes + l]) and their cells: about
 // 80 KB, made once per worker and used for every group of runs it samples.
 struct alignas(64) LaneWorkspace {
-  std::uint32_t state[kStateWords * kMaxLanes];
-  LaneCells cells;
+  std::uint32_t state[kStateWords * kMaxLanes] = {};
+  LaneCells cells = {};
   // Set by the caller, looked at every kWatchBlocks blocks: a flag that ends the group early
   // (its counts then go unread), and a counter that the points of the first `counted_lanes`
   // lanes are added to as they are sampled.
