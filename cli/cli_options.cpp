@@ -18,7 +18,7 @@ const char* const kVersion = "mcarea-cli (mcarea) " MCAREA_VERSION;
 
 namespace {
 
-using Kind = OptionSpec::Kind;
+using Kind = OptionRow::Kind;
 
 using options::ReadDecimal;
 using options::Refuse;
@@ -33,7 +33,7 @@ base::Status NoValue(const std::string&, CliOptions&) {
   return {};
 }
 
-constexpr OptionSpec kTable[] = {
+constexpr OptionRow kTable[] = {
     {"--seed", "", Kind::kValue, "S",
      [](const std::string& value, CliOptions& o) -> base::Status {
        o.seed = static_cast<std::uint32_t>(MCAREA_TRY(ReadDecimal(value, 0, 0xFFFFFFFFull)));
@@ -205,7 +205,7 @@ const char* DashWord(const std::string& arg) {
 
 }  // namespace
 
-std::span<const OptionSpec> Options() {
+std::span<const OptionRow> Options() {
   return kTable;
 }
 
@@ -224,7 +224,7 @@ const std::string& Help() {
     text += options::HelpEntry("N",
                                "the number of points, read as the window reads its edit box\n"
                                "(' 42', '$1F', '-0' are numbers; '42 ' is not)");
-    for (const OptionSpec& option : kTable) {
+    for (const OptionRow& option : kTable) {
       text += options::HelpEntry(options::Label(option), option.help);
       if (option.name == "--plot" && !platform::HasPlotter()) {
         text += options::HelpEntry("", "(not in this build: plotting is on Linux only)");

@@ -48,10 +48,10 @@ struct CliOptions {
 
 // One option as the command line, the usage line and --help know it. Every option is in the
 // table Options() and nowhere else in the code.
-using OptionSpec = options::Spec<CliOptions>;
+using OptionRow = options::Row<CliOptions>;
 
 // The options in the order --help shows them.
-std::span<const OptionSpec> Options();
+std::span<const OptionRow> Options();
 
 // Reads the arguments, or says why they are refused (a usage error: exit status 2).
 base::Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args);

@@ -9,7 +9,7 @@ const char* const kVersion = "mcarea-plot (mcarea) " MCAREA_VERSION;
 
 namespace {
 
-using Kind = OptionSpec::Kind;
+using Kind = OptionRow::Kind;
 using options::ReadDecimal;
 using options::Refuse;
 
@@ -28,7 +28,7 @@ base::Status NoValue(const std::string&, Options&) {
   return {};
 }
 
-constexpr OptionSpec kTable[] = {
+constexpr OptionRow kTable[] = {
     {"--histogram", "", Kind::kFlag, "",
      [](const std::string&, Options& o) -> base::Status {
        o.histogram = true;
@@ -94,7 +94,7 @@ base::Status CheckTogether(const Options& o) {
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() {
+std::span<const OptionRow> OptionTable() {
   return kTable;
 }
 

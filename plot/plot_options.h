@@ -34,10 +34,10 @@ struct Options {
   int Scale() const { return scale.value_or(2); }
 };
 
-using OptionSpec = options::Spec<Options>;
+using OptionRow = options::Row<Options>;
 
 // The options in the order --help shows them.
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionRow> OptionTable();
 
 // Reads the command line: each option at most once, its value as the next argument or after
 // "=". A wrong command line gives the reason.

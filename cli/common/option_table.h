@@ -23,7 +23,7 @@ enum class Kind {
 
 // One option as the command line, the usage line and --help know it.
 template <class Options>
-struct Spec {
+struct Row {
   using Kind = options::Kind;
   std::string_view name;        // "--seed"
   std::string_view short_name;  // "-h", or empty
@@ -76,9 +76,9 @@ std::string UsageLine(std::string_view program, std::span<const Entry> entries,
 using DashWordRefusal = const char* (*)(const std::string& arg);
 
 template <class Options>
-std::vector<detail::Entry> EntriesOf(std::span<const Spec<Options>> table) {
+std::vector<detail::Entry> EntriesOf(std::span<const Row<Options>> table) {
   std::vector<detail::Entry> entries;
-  for (const Spec<Options>& option : table) {
+  for (const Row<Options>& option : table) {
     entries.push_back({option.name, option.short_name, option.kind});
   }
   return entries;
@@ -88,7 +88,7 @@ std::vector<detail::Entry> EntriesOf(std::span<const Spec<Options>> table) {
 // after '=', the words that are not options returned in their order. Only --help and --version
 // are looked for where either is given; the rest is then not read.
 template <class Options>
-[[nodiscard]] base::Result<Words> Parse(std::span<const Spec<Options>> table,
+[[nodiscard]] base::Result<Words> Parse(std::span<const Row<Options>> table,
                                         const std::vector<std::string>& args, Options& options,
                                         DashWordRefusal dash_word = nullptr) {
   const std::vector<detail::Entry> entries = EntriesOf(table);
@@ -116,7 +116,7 @@ template <class Options>
       const char* own = !long_form && dash_word ? dash_word(arg) : nullptr;
       return Refuse(own ? std::string(own) : "unknown option " + name);
     }
-    const Spec<Options>& option = table[static_cast<std::size_t>(entry - entries.data())];
+    const Row<Options>& option = table[static_cast<std::size_t>(entry - entries.data())];
     std::string value;
     if (option.kind == Kind::kFlag) {
       if (eq != std::string::npos) return Refuse(name + " takes no value");
@@ -145,11 +145,11 @@ template <class Options>
 
 // "usage: PROGRAM [--seed S] ... OPERANDS", the options by their usage rank.
 template <class Options>
-std::string UsageLine(std::string_view program, std::span<const Spec<Options>> table,
+std::string UsageLine(std::string_view program, std::span<const Row<Options>> table,
                       std::string_view operands) {
   std::vector<std::string_view> value_names;
   std::vector<int> ranks;
-  for (const Spec<Options>& option : table) {
+  for (const Row<Options>& option : table) {
     value_names.push_back(option.value_name);
     ranks.push_back(option.usage_rank);
   }
@@ -158,7 +158,7 @@ std::string UsageLine(std::string_view program, std::span<const Spec<Options>> t
 
 // An option as --help names it: "-h, --help", "--seed S".
 template <class Options>
-std::string Label(const Spec<Options>& option) {
+std::string Label(const Row<Options>& option) {
   std::string label;
   if (!option.short_name.empty()) {
     label += option.short_name;
@@ -174,9 +174,9 @@ std::string Label(const Spec<Options>& option) {
 
 // The entries of --help for every option, in the table's order.
 template <class Options>
-std::string HelpEntries(std::span<const Spec<Options>> table) {
+std::string HelpEntries(std::span<const Row<Options>> table) {
   std::string text;
-  for (const Spec<Options>& option : table) text += HelpEntry(Label(option), option.help);
+  for (const Row<Options>& option : table) text += HelpEntry(Label(option), option.help);
   return text;
 }
 

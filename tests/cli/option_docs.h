@@ -44,9 +44,9 @@ inline Names OptionWords(const std::string& text) {
 }
 
 template <class Options>
-Names TableNames(std::span<const options::Spec<Options>> table, bool with_short) {
+Names TableNames(std::span<const options::Row<Options>> table, bool with_short) {
   Names names;
-  for (const options::Spec<Options>& option : table) {
+  for (const options::Row<Options>& option : table) {
     names.insert(std::string(option.name));
     if (with_short && !option.short_name.empty()) names.insert(std::string(option.short_name));
   }
@@ -80,7 +80,7 @@ inline Names ManualPageOptions(const std::string& page_file) {
 // user's own).
 template <class Options>
 void ExpectCompletionHeldTo(const std::string& script_file,
-                            std::span<const options::Spec<Options>> table) {
+                            std::span<const options::Row<Options>> table) {
   const std::string script = Read(script_file);
   std::istringstream lines(script);
   std::string offered;
@@ -95,7 +95,7 @@ void ExpectCompletionHeldTo(const std::string& script_file,
     if (word.rfind("--", 0) == 0) long_named.insert(word);
   }
   EXPECT_EQ(long_named, TableNames(table, false)) << script_file;
-  for (const options::Spec<Options>& option : table) {
+  for (const options::Row<Options>& option : table) {
     if (option.kind != options::Kind::kValue) continue;
     const std::string name(option.name);
     EXPECT_TRUE(script.find("    " + name + ")") != std::string::npos ||
@@ -107,9 +107,9 @@ void ExpectCompletionHeldTo(const std::string& script_file,
 
 // The usage line lists the options of a usage rank; --help has a line for each option.
 template <class Options>
-void ExpectUsageAndHelpFrom(std::span<const options::Spec<Options>> table, const std::string& usage,
+void ExpectUsageAndHelpFrom(std::span<const options::Row<Options>> table, const std::string& usage,
                             const std::string& help) {
-  for (const options::Spec<Options>& option : table) {
+  for (const options::Row<Options>& option : table) {
     const std::string name(option.name);
     const bool in_usage = usage.find("[" + name) != std::string::npos;
     EXPECT_EQ(in_usage, option.usage_rank > 0) << name;
